@@ -1,0 +1,17 @@
+find_package(PkgConfig REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Network Concurrent)
+find_package(pugixml REQUIRED)
+
+if(NOT KALVIO_CORE_ONLY)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets OpenGL OpenGLWidgets WebEngineWidgets WebChannel Svg)
+  pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
+  pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
+  pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+  find_package(CURL REQUIRED)
+  find_package(Qt6Keychain REQUIRED)
+endif()
+
+if(KALVIO_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+endif()

@@ -1,0 +1,93 @@
+#include "app/Application.h"
+
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
+#include "util/FileHelpers.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QTimer>
+
+namespace kalvio {
+
+Application::Application(QString programDir, QString projectPath)
+    : m_programDir(std::move(programDir))
+    , m_projectPath(std::move(projectPath))
+    , m_settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile())
+{
+    m_clock.start();
+    QObject::connect(&m_instance, &SingleInstance::activationRequested, &m_project,
+                     [this](const QString& path) { onActivationRequested(path); });
+}
+
+Application::~Application()
+{
+    delete m_splash;
+}
+
+bool Application::start()
+{
+    return RunSplashLoad(m_settings, m_project, *this);
+}
+
+bool Application::ActivatePrevInstance()
+{
+    return m_instance.handOverOrListen(m_projectPath.isEmpty() ? QString() : QFileInfo(m_projectPath).absoluteFilePath());
+}
+
+void Application::showSplash(const QString& versionLabel)
+{
+    m_splash = new SplashWindow(versionLabel);
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    m_splash->show();
+    QApplication::processEvents();
+}
+
+void Application::loadMainWindow()
+{
+    m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir);
+    m_prompter.setOwner(m_mainWindow.get());
+    LoadMainWindow(m_settings, m_project, *m_mainWindow, GetTempDirectory());
+}
+
+void Application::pause(int milliseconds)
+{
+    QElapsedTimer t;
+    t.start();
+    PauseMs(milliseconds);
+    m_pausedMs += t.elapsed();
+}
+
+void Application::hideSplashAndShowMain()
+{
+    if (m_splash)
+        m_splash->hide();
+    m_mainWindow->show();
+    // The start-up benchmark reads this line: time to the shown window, less the splash pause.
+    if (qEnvironmentVariableIsSet("KALVIO_STARTUP_REPORT")) {
+        QTimer::singleShot(0, m_mainWindow.get(), [this] {
+            QTextStream(stderr) << "kalvio-startup: shown-ms=" << m_clock.elapsed() << " pause-ms=" << m_pausedMs << Qt::endl;
+            if (qEnvironmentVariable("KALVIO_STARTUP_REPORT") == QLatin1String("exit"))
+                QApplication::exit(0);
+        });
+    }
+}
+
+void Application::showWelcomeDialog()
+{
+}
+
+void Application::unloadSplash()
+{
+    delete m_splash;
+}
+
+void Application::onActivationRequested(const QString& projectPath)
+{
+    if (m_mainWindow)
+        m_mainWindow->bringToFront();
+    Q_UNUSED(projectPath);
+}
+
+} // namespace kalvio

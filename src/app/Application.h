@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/Project.h"
+#include "platform/SingleInstance.h"
+#include "shell/SettingsStore.h"
+#include "shell/Startup.h"
+#include "ui/WidgetPrompter.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <memory>
+
+namespace kalvio {
+
+class MainWindow;
+class SplashWindow;
+
+// The composition root of the GUI: owns the project, the settings, the windows and the
+// controllers, and runs the start-up sequence.
+class Application : public SplashHost {
+public:
+    Application(QString programDir, QString projectPath);
+    ~Application() override;
+
+    // Runs the start-up; false when another copy took over and this one must end.
+    bool start();
+
+    MainWindow* mainWindow() const { return m_mainWindow.get(); }
+
+    // SplashHost
+    bool ActivatePrevInstance() override;
+    void showSplash(const QString& versionLabel) override;
+    void loadMainWindow() override;
+    void pause(int milliseconds) override;
+    void hideSplashAndShowMain() override;
+    void showWelcomeDialog() override;
+    void unloadSplash() override;
+
+private:
+    void onActivationRequested(const QString& projectPath);
+
+    QString m_programDir;
+    QString m_projectPath;
+    SettingsStore m_settings;
+    Project m_project;
+    SingleInstance m_instance;
+    WidgetPrompter m_prompter;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    QPointer<SplashWindow> m_splash;
+    qint64 m_pausedMs = 0;
+    QElapsedTimer m_clock;
+};
+
+} // namespace kalvio

@@ -1,0 +1,41 @@
+#include "model/PresentationInfoBoxes.h"
+
+namespace kalvio {
+
+void PresentationInfoBoxes::setValues(const udtPresenterInfo& values)
+{
+    if (values == m_values)
+        return;
+    m_values = values;
+    emit changed();
+}
+
+void PresentationInfoBoxes::setTitle(const QString& text)
+{
+    auto v = m_values;
+    v.strTitle = text;
+    setValues(v);
+}
+
+void PresentationInfoBoxes::setPresenter(const QString& text)
+{
+    auto v = m_values;
+    v.strPresenter = text;
+    setValues(v);
+}
+
+void PresentationInfoBoxes::setLogoPath(const QString& text)
+{
+    auto v = m_values;
+    v.strLogoPath = text;
+    setValues(v);
+}
+
+void PresentationInfoBoxes::setIntro(const QString& text)
+{
+    auto v = m_values;
+    v.strIntro = text;
+    setValues(v);
+}
+
+} // namespace kalvio

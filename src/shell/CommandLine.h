@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kalvio {
+
+enum class CommandMode { Gui, Version, Help, UsageError };
+
+struct CommandLine {
+    CommandMode mode = CommandMode::Gui;
+    QString projectPath; // GUI: the project to open ("" for none)
+    QString error;       // UsageError: what was wrong
+};
+
+// Reads the arguments after the program name.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+QString UsageText();
+QString VersionText();
+
+} // namespace kalvio
