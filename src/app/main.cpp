@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/InfoCommand.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
@@ -31,6 +32,13 @@ int main(int argc, char** argv)
     case CommandMode::UsageError:
         err << cl.error << Qt::endl << UsageText();
         return 2;
+    case CommandMode::Info: {
+        // No window: the models need no display.
+        QCoreApplication core(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
+        return runInfoCommand(cl.projectPath, QCoreApplication::applicationDirPath());
+    }
     case CommandMode::Gui:
         break;
     }

@@ -5,7 +5,7 @@ namespace kalvio {
 TimelineMarkers::TimelineMarkers(QObject* parent)
     : QObject(parent)
 {
-    m_markers.append({true, false, 0});
+    m_markers.append({true, false, 0, QString()});
 }
 
 void TimelineMarkers::load(int index)
@@ -14,7 +14,7 @@ void TimelineMarkers::load(int index)
         return;
     if (index >= size())
         m_markers.resize(index + 1);
-    m_markers[index] = {true, false, m_markers[0].left};
+    m_markers[index] = {true, false, m_markers[0].left, QString()};
     emit markersChanged();
 }
 
@@ -31,6 +31,14 @@ void TimelineMarkers::setLeft(int index, qint32 left)
     if (!isLoaded(index))
         return;
     m_markers[index].left = left;
+    emit markersChanged();
+}
+
+void TimelineMarkers::setToolTip(int index, const QString& text)
+{
+    if (!isLoaded(index))
+        return;
+    m_markers[index].toolTip = text;
     emit markersChanged();
 }
 

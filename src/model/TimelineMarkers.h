@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QVector>
 
 namespace kalvio {
@@ -9,6 +10,7 @@ struct TimelineMarker {
     bool loaded = false;
     bool visible = false;
     qint32 left = 0; // in timeline scale units
+    QString toolTip;
     bool operator==(const TimelineMarker&) const = default;
 };
 
@@ -28,6 +30,7 @@ public:
     void load(int index);
     void setVisible(int index, bool visible);
     void setLeft(int index, qint32 left);
+    void setToolTip(int index, const QString& text);
     // Unloads every marker except the template.
     void unloadAll();
     int loadedCount() const;

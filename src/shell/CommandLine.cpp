@@ -23,6 +23,17 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         cl.mode = CommandMode::Help;
         return cl;
     }
+    if (first == QLatin1String("info")) {
+        if (rest.size() != 2) {
+            cl.mode = CommandMode::UsageError;
+            cl.error = rest.size() < 2 ? QStringLiteral("info: a project file is needed")
+                                       : QStringLiteral("Unexpected argument: %1").arg(rest.at(2));
+            return cl;
+        }
+        cl.mode = CommandMode::Info;
+        cl.projectPath = rest.at(1);
+        return cl;
+    }
     if (first.startsWith(QLatin1Char('-'))) {
         cl.mode = CommandMode::UsageError;
         cl.error = QStringLiteral("Unknown option: %1").arg(first);
@@ -42,6 +53,7 @@ QString UsageText()
     return QStringLiteral(
         "Usage:\n"
         "  kalvio [PROJECT.nct]      start Kalvio (opens the project when given)\n"
+        "  kalvio info PROJECT.nct   open the project without a window and print it as JSON\n"
         "  kalvio --version          print the version\n"
         "  kalvio --help             print this help\n");
 }

@@ -5,11 +5,11 @@
 
 namespace kalvio {
 
-enum class CommandMode { Gui, Version, Help, UsageError };
+enum class CommandMode { Gui, Version, Help, UsageError, Info };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Gui;
-    QString projectPath; // GUI: the project to open ("" for none)
+    QString projectPath; // GUI: the project to open ("" for none); Info: the project to print
     QString error;       // UsageError: what was wrong
 };
 

@@ -1,0 +1,65 @@
+#include "app/InfoCommand.h"
+
+#include "model/Project.h"
+#include "model/ProjectReset.h"
+#include "projectfile/PasswordVault.h"
+#include "projectfile/ProjectInfoJson.h"
+#include "projectfile/XmlProjectFile.h"
+#include "resources/DeckConverter.h"
+#include "shell/SettingsStore.h"
+#include "util/Prompter.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace kalvio {
+
+namespace {
+
+// Messages go to standard error; questions are answered with Cancel (nothing is asked anyway).
+class ConsolePrompter : public Prompter {
+public:
+    PromptAnswer message(const QString& text, PromptButtons buttons, PromptIcon, const QString&) override
+    {
+        QTextStream(stderr) << text << Qt::endl;
+        switch (buttons) {
+        case PromptButtons::Ok: return PromptAnswer::Ok;
+        case PromptButtons::YesNo: return PromptAnswer::No;
+        default: return PromptAnswer::Cancel;
+        }
+    }
+    FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
+    QStringList openFiles(const FileDialogRequest&) override { return {}; }
+    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
+    QString BrowseForFolder(const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+} // namespace
+
+int runInfoCommand(const QString& projectPath, const QString& programDir)
+{
+    ConsolePrompter prompter;
+    SettingsStore settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile());
+    NoDeckConverter deck;
+    // No keyring is asked from the command line: passwords are masked in the output anyway.
+    ProjectPasswords passwords(nullptr, nullptr);
+
+    Project project;
+    ResetProject(project, ResetServices{nullptr, nullptr, programDir});
+    ProjectFileServices services;
+    services.prompter = &prompter;
+    services.deckConverter = &deck;
+    services.passwords = &passwords;
+    const QString codePage = settings.setting(QStringLiteral("ProjectCodePage"));
+    if (!codePage.isEmpty())
+        services.codePage = codePage;
+
+    if (PrjOpenXML(project, projectPath, services) == OpenResult::Missing)
+        return 1;
+    QTextStream(stdout) << QJsonDocument(projectInfoJson(project)).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
+} // namespace kalvio

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace kalvio {
+
+// `kalvio info PROJECT.nct`: opens the project as the Open command does, without a window, and
+// prints it as one JSON object. Returns the exit status: 1 when the file cannot be found.
+int runInfoCommand(const QString& projectPath, const QString& programDir);
+
+} // namespace kalvio

@@ -1,0 +1,202 @@
+#include "projectfile/ProjectCommands.h"
+
+#include "model/Project.h"
+#include "projectfile/XmlProjectFile.h"
+#include "util/Prompter.h"
+
+#include <QAction>
+
+namespace kalvio {
+
+ProjectCommands::ProjectCommands(Project& project, SettingsStore& settings, Prompter& prompter,
+                                 ProjectFileServices files, ResetServices reset, QObject* parent)
+    : QObject(parent)
+    , m_project(project)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_recent(settings)
+    , m_files(std::move(files))
+    , m_reset(std::move(reset))
+{
+    if (!m_files.recent)
+        m_files.recent = &m_recent;
+    if (!m_files.prompter)
+        m_files.prompter = &m_prompter;
+
+    auto make = [this](const QString& text, const QString& name, const QKeySequence& shortcut) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        return action;
+    };
+    m_new = make(QStringLiteral("&New"), QStringLiteral("mnuNew"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_open = make(QStringLiteral("&Open"), QStringLiteral("mnuOpen"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_save = make(QStringLiteral("&Save Project"), QStringLiteral("mnuSave"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveAs = make(QStringLiteral("Save &As"), QStringLiteral("mnuSaveAS"), QKeySequence());
+    m_exit = make(QStringLiteral("&Exit"), QStringLiteral("mnuExit"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(m_new, &QAction::triggered, this, [this] { New(); });
+    connect(m_open, &QAction::triggered, this, [this] { Open(); });
+    connect(m_save, &QAction::triggered, this, [this] { Save(); });
+    connect(m_saveAs, &QAction::triggered, this, [this] { SaveAs(); });
+    connect(m_exit, &QAction::triggered, this, [this] { Exit(); });
+
+    m_recentSeparator = new QAction(this);
+    m_recentSeparator->setSeparator(true);
+    m_recentSeparator->setVisible(false);
+    for (int i = 1; i <= RecentProjects::kCount; ++i) {
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("mnuRecent%1").arg(i));
+        action->setVisible(false);
+        // The entry opens the path its caption shows.
+        connect(action, &QAction::triggered, this, [this, action] { OpenRecent(action->data().toString()); });
+        m_recentActions.append(action);
+    }
+}
+
+ProjectCommands::~ProjectCommands() = default;
+
+QList<QAction*> ProjectCommands::actions() const
+{
+    QList<QAction*> list{m_new, m_open, m_save, m_saveAs};
+    list.append(m_recentSeparator);
+    for (QAction* a : m_recentActions)
+        list.append(a);
+    list.append(m_exit);
+    return list;
+}
+
+void ProjectCommands::resetProject()
+{
+    ResetProject(m_project, m_reset);
+}
+
+bool ProjectCommands::AskToSave()
+{
+    if (!m_project.blnModified())
+        return true;
+    const PromptAnswer answer = m_prompter.message(askToSaveText(), PromptButtons::YesNoCancel, PromptIcon::Question,
+                                                   m_project.caption());
+    if (answer == PromptAnswer::Yes)
+        return Save() != SaveOutcome::Failed;
+    return answer == PromptAnswer::No;
+}
+
+void ProjectCommands::New()
+{
+    if (!AskToSave())
+        return;
+    resetProject();
+}
+
+void ProjectCommands::Open()
+{
+    if (!AskToSave())
+        return;
+    FileDialogRequest request;
+    request.filter = fileFilter();
+    request.confirmOverwrite = false;
+    const FileDialogResult chosen = m_prompter.openFile(request);
+    if (chosen.cancelled())
+        return;
+    resetProject();
+    PrjOpenXML(m_project, chosen.path, m_files);
+}
+
+void ProjectCommands::OpenRecent(const QString& path)
+{
+    if (!AskToSave())
+        return;
+    resetProject();
+    PrjOpenXML(m_project, path, m_files);
+}
+
+void ProjectCommands::openHandedOver(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    OpenRecent(path);
+}
+
+ProjectCommands::SaveOutcome ProjectCommands::saveTo(const QString& path)
+{
+    const SaveResult result = SaveProjectXml(m_project, path, m_files);
+    if (!result.ok) {
+        // The project stays marked: it has not reached the disk.
+        m_prompter.message(saveFailedText().arg(path, result.error), PromptButtons::Ok, PromptIcon::Critical,
+                           m_project.caption());
+        return SaveOutcome::Failed;
+    }
+    m_project.setModified(false);
+    return SaveOutcome::Saved;
+}
+
+ProjectCommands::SaveOutcome ProjectCommands::Save()
+{
+    const QString current = m_project.strProjectFile;
+    if (!current.isEmpty() && current != Project::untitledFile())
+        return saveTo(current);
+    FileDialogRequest request;
+    request.title = saveTitle();
+    request.filter = fileFilter();
+    request.initialName = Project::untitledFile();
+    request.confirmOverwrite = true;
+    const FileDialogResult chosen = m_prompter.saveFile(request);
+    if (chosen.cancelled())
+        return SaveOutcome::Cancelled;
+    return saveTo(chosen.path);
+}
+
+ProjectCommands::SaveOutcome ProjectCommands::SaveAs()
+{
+    FileDialogRequest request;
+    request.title = saveTitle();
+    request.filter = fileFilter();
+    request.initialName = QStringLiteral("Untitled");
+    request.confirmOverwrite = true;
+    const FileDialogResult chosen = m_prompter.saveFile(request);
+    if (chosen.cancelled())
+        return SaveOutcome::Cancelled;
+    // The name is used as typed: no extension is added.
+    return saveTo(chosen.path);
+}
+
+bool ProjectCommands::SaveAndInit()
+{
+    // A save that failed keeps the project: resetting now would drop work that is on no disk.
+    if (Save() == SaveOutcome::Failed)
+        return false;
+    resetProject();
+    return true;
+}
+
+void ProjectCommands::Exit()
+{
+    emit exitRequested();
+}
+
+bool ProjectCommands::closeRequested()
+{
+    if (!AskToSave())
+        return false;
+    m_project.colSlideSyn.Clear();
+    return true;
+}
+
+void ProjectCommands::FillRecentMenu()
+{
+    m_recentSeparator->setVisible(false);
+    for (QAction* a : m_recentActions)
+        a->setVisible(false);
+    for (const RecentEntry& entry : m_recent.existingEntries()) {
+        QAction* action = m_recentActions.value(entry.number - 1);
+        if (!action)
+            continue;
+        action->setText(entry.path);
+        action->setData(entry.path);
+        action->setVisible(true);
+        m_recentSeparator->setVisible(true);
+    }
+}
+
+} // namespace kalvio

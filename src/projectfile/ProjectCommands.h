@@ -1,0 +1,97 @@
+#pragma once
+
+#include "model/ProjectReset.h"
+#include "projectfile/ProjectFileServices.h"
+#include "projectfile/RecentProjects.h"
+
+#include <QObject>
+#include <QVector>
+
+class QAction;
+
+namespace kalvio {
+
+class Project;
+class Prompter;
+class SettingsStore;
+
+// The project commands of the File menu and the tool bar: New, Open, Save, Save As, the recent
+// entries and Exit, with the question before unsaved work is dropped. The menus and tool bar show
+// the actions; the window asks closeRequested() before it closes.
+class ProjectCommands : public QObject {
+    Q_OBJECT
+public:
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+
+    static QString fileFilter() { return QStringLiteral("Tessaran Kalvio Project files (*.nct)"); }
+    static QString saveTitle() { return QStringLiteral("Save project"); }
+    static QString askToSaveText() { return QStringLiteral("Save current changes?"); }
+    // Shown when a project file cannot be written; %1 is the path, %2 the system's reason.
+    static QString saveFailedText() { return QStringLiteral("The project could not be saved to %1:\n%2"); }
+
+    // `files.recent` is set to this controller's recent list when it is null.
+    ProjectCommands(Project& project, SettingsStore& settings, Prompter& prompter, ProjectFileServices files,
+                    ResetServices reset, QObject* parent = nullptr);
+    ~ProjectCommands() override;
+
+    QAction* newAction() const { return m_new; }
+    QAction* openAction() const { return m_open; }
+    QAction* saveAction() const { return m_save; }
+    QAction* saveAsAction() const { return m_saveAs; }
+    QAction* exitAction() const { return m_exit; }
+    // Recent entries 1 to 5 and the separator before them.
+    const QVector<QAction*>& recentActions() const { return m_recentActions; }
+    QAction* recentSeparator() const { return m_recentSeparator; }
+    QList<QAction*> actions() const;
+
+    RecentProjects& recent() { return m_recent; }
+    ProjectFileServices& fileServices() { return m_files; }
+
+    void New();
+    void Open();
+    SaveOutcome Save();
+    SaveOutcome SaveAs();
+    void OpenRecent(const QString& path);
+    // Exit: asks the window to close (which asks closeRequested()).
+    void Exit();
+
+    // "Save current changes?" when the project has unsaved changes: Yes saves, No goes on,
+    // Cancel stops. Returns false when the command must stop: Cancel, or a save that failed
+    // (the work on disk would otherwise be lost).
+    bool AskToSave();
+    // Save, then reset (the player switch). When the save fails the project is kept and false is
+    // returned.
+    bool SaveAndInit();
+    // The window is about to close: asks to save; true when it may close (the project's items are
+    // then released).
+    bool closeRequested();
+
+    // Shows the recent entries whose files exist; entries keep their key's number.
+    void FillRecentMenu();
+
+    // Opens a project handed over by a second copy of the program: like a recent entry.
+    void openHandedOver(const QString& path);
+
+signals:
+    void exitRequested();
+
+private:
+    void resetProject();
+    SaveOutcome saveTo(const QString& path);
+
+    Project& m_project;
+    SettingsStore& m_settings;
+    Prompter& m_prompter;
+    RecentProjects m_recent;
+    ProjectFileServices m_files;
+    ResetServices m_reset;
+    QAction* m_new = nullptr;
+    QAction* m_open = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_saveAs = nullptr;
+    QAction* m_exit = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    QVector<QAction*> m_recentActions;
+};
+
+} // namespace kalvio

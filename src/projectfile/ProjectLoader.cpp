@@ -1,0 +1,264 @@
+#include "projectfile/ProjectLoader.h"
+
+#include "model/Project.h"
+#include "projectfile/PasswordVault.h"
+#include "projectfile/TemplateSelection.h"
+#include "resources/DeckConverter.h"
+#include "timeline/MediaPlayer.h"
+#include "util/FileHelpers.h"
+
+#include <cmath>
+
+namespace kalvio {
+
+qint32 startupMarkerLeft(qint32 ms)
+{
+    // 6000 units show 300 s at start-up: 20 units per second.
+    return static_cast<qint32>(std::nearbyint(static_cast<double>(ms) / 1000.0 * 20.0));
+}
+
+MaterialKind classifyMaterial(const QString& file)
+{
+    const QString lower = file.toLower();
+    if (lower.contains(QLatin1String("http://")))
+        return MaterialKind::Url;
+    const QString tail = FileNameOf(lower).right(3);
+    static const QStringList media = {QStringLiteral("wmv"), QStringLiteral("asf"), QStringLiteral("wma"),
+                                      QStringLiteral(".rm"), QStringLiteral(".ra"), QStringLiteral("avi"),
+                                      QStringLiteral("wav"), QStringLiteral("mpg"), QStringLiteral("mp3"),
+                                      QStringLiteral("mid"), QStringLiteral("idi"), QStringLiteral("peg"),
+                                      QStringLiteral("mpa")};
+    static const QStringList deck = {QStringLiteral("ppt"), QStringLiteral("pps"), QStringLiteral("ptx"),
+                                     QStringLiteral("psx")};
+    if (media.contains(tail))
+        return MaterialKind::Media;
+    if (deck.contains(tail))
+        return MaterialKind::Deck;
+    if (tail == QLatin1String("htm") || tail == QLatin1String("tml"))
+        return MaterialKind::Html;
+    if (tail == QLatin1String("jpg") || tail == QLatin1String("gif") || tail == QLatin1String("png"))
+        return MaterialKind::Image;
+    if (tail == QLatin1String("swf"))
+        return MaterialKind::Flash;
+    return MaterialKind::Skipped;
+}
+
+ProjectLoader::ProjectLoader(Project& project, ProjectFileServices& services)
+    : m_project(project)
+    , m_services(services)
+{
+}
+
+void ProjectLoader::selectTemplate(const QString& templateDir, bool fromBinary)
+{
+    if (!m_services.templates)
+        return;
+    const QStringList dirs = m_services.templates->astrTemplateDirs();
+    int found = -1;
+    if (fromBinary) {
+        for (int i = 0; i < dirs.size() && found < 0; ++i) {
+            if (!dirs[i].isEmpty() && templateDir.indexOf(dirs[i], 9) >= 0)
+                found = i;
+        }
+    } else {
+        // Files written on Windows separate folders with a backslash.
+        const int cut = std::max(templateDir.lastIndexOf(QLatin1Char('/')), templateDir.lastIndexOf(QLatin1Char('\\')));
+        const QString name = templateDir.mid(cut + 1);
+        found = static_cast<int>(dirs.indexOf(name));
+    }
+    m_services.templates->selectProjectTemplate(found);
+}
+
+bool ProjectLoader::addMaterial(const QString& topic, const QString& file)
+{
+    const MaterialKind kind = classifyMaterial(file);
+    qint16 code = 0;
+    switch (kind) {
+    case MaterialKind::Skipped:
+        return false;
+    case MaterialKind::Media: code = KindMedia; break;
+    case MaterialKind::Deck: code = KindDeck; break;
+    case MaterialKind::Html: code = KindHtml; break;
+    case MaterialKind::Image: code = KindImage; break;
+    case MaterialKind::Flash: code = KindFlash; break;
+    case MaterialKind::Url: code = KindUrl; break;
+    }
+    const bool listed = kind != MaterialKind::Media && kind != MaterialKind::Deck;
+    if (listed && m_project.slideList.count() >= kMaxRows)
+        return false;
+
+    clsSlideSyn item;
+    item.strSynFile = file;
+    item.lngSynTime = -1;
+    item.intPPTNum = code;
+    item.strTKey = m_project.nextNodeKey();
+    if (listed) {
+        item.strSynTopic = topic;
+        item.intListNum = static_cast<qint16>(m_project.slideList.count());
+        item.nLevel = 1;
+        m_project.slideList.appendRow(topic);
+    } else {
+        item.intListNum = -1;
+        if (kind == MaterialKind::Media) {
+            m_media = file;
+            m_project.strMediaFile = file;
+        } else {
+            m_deck = file;
+        }
+    }
+    m_project.colSlideSyn.Add(item);
+    // A web address is never split at its slashes.
+    const QString caption = kind == MaterialKind::Url ? file : FileNameOf(file);
+    m_project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(code), item.strTKey, caption);
+    return true;
+}
+
+void ProjectLoader::loadMediaAndDeck()
+{
+    if (!m_media.isEmpty() && m_services.player)
+        m_services.player->SetMPFile(m_media);
+    if (!m_deck.isEmpty()) {
+        m_project.udtProjectPaths_.strPptFile = m_deck;
+        if (m_services.deckConverter)
+            m_services.deckConverter->ConvertPowerPoint(m_project, m_deck);
+    }
+}
+
+void ProjectLoader::buildIndex()
+{
+    // Records are matched by a linear scan where the first item wins; the index gives the same
+    // answer without scanning the whole collection for every record.
+    int position = 0;
+    for (const auto& item : m_project.colSlideSyn) {
+        ++position;
+        m_byTopic[item->strSynTopic].insert(position);
+        if (!m_byId.contains(item->intPPTNum))
+            m_byId.insert(item->intPPTNum, position);
+    }
+    m_indexed = true;
+}
+
+clsSlideSyn* ProjectLoader::findRecordItem(qint16 kind, const QString& topic)
+{
+    if (!m_indexed)
+        buildIndex();
+    if (kind < 1) {
+        const auto it = m_byTopic.constFind(topic);
+        if (it == m_byTopic.constEnd() || it->empty())
+            return nullptr;
+        return m_project.colSlideSyn.Item(*it->begin());
+    }
+    const auto it = m_byId.constFind(kind);
+    return it == m_byId.constEnd() ? nullptr : m_project.colSlideSyn.Item(*it);
+}
+
+void ProjectLoader::renameItem(clsSlideSyn* item, const QString& topic)
+{
+    if (item->strSynTopic == topic)
+        return;
+    if (m_indexed) {
+        const int position = m_project.colSlideSyn.positionOf(item);
+        auto old = m_byTopic.find(item->strSynTopic);
+        if (old != m_byTopic.end())
+            old->erase(position);
+        m_byTopic[topic].insert(position);
+    }
+    item->strSynTopic = topic;
+}
+
+bool ProjectLoader::attachMarker(clsSlideSyn* item, const QString& toolTip)
+{
+    if (m_nextMarker > kMaxRows)
+        return false;
+    const int index = m_nextMarker++;
+    item->intImageIndex = static_cast<qint16>(index);
+    TimelineMarkers& markers = m_project.markers;
+    markers.load(index);
+    const qint32 left = m_services.markerLeft ? m_services.markerLeft(item->lngSynTime) : startupMarkerLeft(item->lngSynTime);
+    markers.setLeft(index, left);
+    markers.setVisible(index, true);
+    markers.setToolTip(index, toolTip);
+    return true;
+}
+
+void ProjectLoader::addSyncRow(const SyncRow& row)
+{
+    m_rows.append(row);
+}
+
+void ProjectLoader::applyPresenterInfo(const udtPresenterInfo& info)
+{
+    m_project.udtPresenterInfo_ = info;
+    m_project.infoBoxes.setValues(info);
+}
+
+void ProjectLoader::applyWebPublish()
+{
+    udtWebPublish& web = m_project.udtWebPublish_;
+    if (web.strPassword.isEmpty() && m_services.passwords)
+        web.strPassword = m_services.passwords->recall(web.strServer, web.strUser);
+    PublishPanelState& panel = m_project.publishPanel;
+    if (web.blnFTP)
+        panel.optWebFTP_Click();
+    else
+        panel.OptWebNative_Click();
+    auto v = panel.values();
+    v.strWebUrl = web.strUrl;
+    v.strWebSavePath = web.strSavePath;
+    v.strWebSite = web.strServer;
+    v.strWebUserName = web.strUser;
+    v.strWebPwd = web.strPassword;
+    v.strWebPort = web.strPort;
+    v.strWebFTPDir = web.strDir;
+    // Unticking "Anonymous" only enables the login boxes again.
+    if (v.optWebFTP && !v.strWebUserName.isEmpty())
+        v.chkWebAnonymous = false;
+    panel.setValues(v);
+}
+
+void ProjectLoader::applyMediaPublish()
+{
+    udtMediaPublish& media = m_project.udtMediaPublish_;
+    if (media.strPassword.isEmpty() && m_services.passwords)
+        media.strPassword = m_services.passwords->recall(media.strServer, media.strUser);
+    PublishPanelState& panel = m_project.publishPanel;
+    if (media.blnFTP) {
+        auto v = panel.values();
+        v.chkVideoToAnothor = true;
+        panel.setValues(v);
+    }
+    if (panel.values().chkVideoToAnothor)
+        panel.chkVideoToAnothor_Click(true);
+    auto v = panel.values();
+    v.strMediaUrl = media.strUrl;
+    v.strMediaSite = media.strServer;
+    v.strMediaUserName = media.strUser;
+    v.strMediaPwd = media.strPassword;
+    v.strMediaPort = media.strPort;
+    v.strMediaFTPDir = media.strDir;
+    v.strMediaSavePath = media.strSavePath;
+    if (v.chkVideoToAnothor && !v.strMediaUserName.isEmpty())
+        v.chkVideoAnonymous = false;
+    panel.setValues(v);
+}
+
+void ProjectLoader::finish(const QString& path)
+{
+    // The rows were collected in record order; one stable sort by the time text gives the order
+    // that adding each row and sorting afterwards gives.
+    if (!m_rows.isEmpty()) {
+        QVector<SyncRow> rows = m_project.syncList.rows();
+        rows += m_rows;
+        m_project.syncList.setRows(std::move(rows));
+        m_rows.clear();
+    }
+    auto panel = m_project.publishPanel.values();
+    panel.strWebUrl = QStringLiteral("index.htm");
+    m_project.publishPanel.setValues(panel);
+    if (m_project.slideList.count() > 0)
+        m_project.slideList.setCurrentRow(0);
+    m_project.setCaption(Project::captionFor(path));
+    m_project.strProjectFile = path;
+}
+
+} // namespace kalvio

@@ -1,0 +1,55 @@
+#include "projectfile/RecentProjects.h"
+
+#include "shell/SettingsStore.h"
+#include "util/FileHelpers.h"
+
+namespace kalvio {
+
+namespace {
+const QString kSection = QString::fromLatin1(SettingsStore::kRecentFiles);
+}
+
+RecentProjects::RecentProjects(SettingsStore& settings)
+    : m_settings(settings)
+{
+}
+
+QString RecentProjects::key(int number) const
+{
+    return QStringLiteral("File") + QString::number(number);
+}
+
+bool RecentProjects::IsRecentProject(const QString& path) const
+{
+    for (int i = 1; i <= kCount; ++i) {
+        if (m_settings.value(kSection, key(i)) == path)
+            return true;
+    }
+    return false;
+}
+
+void RecentProjects::AddRecentProject(const QString& path)
+{
+    if (IsRecentProject(path))
+        return;
+    QString old[kCount - 1];
+    for (int i = 1; i < kCount; ++i)
+        old[i - 1] = m_settings.value(kSection, key(i));
+    m_settings.setValue(kSection, key(1), path);
+    for (int i = 2; i <= kCount; ++i)
+        m_settings.setValue(kSection, key(i), old[i - 2]);
+    m_settings.sync();
+}
+
+QVector<RecentEntry> RecentProjects::existingEntries() const
+{
+    QVector<RecentEntry> entries;
+    for (int i = 1; i <= kCount; ++i) {
+        const QString path = m_settings.value(kSection, key(i));
+        if (!path.isEmpty() && FileExists(path))
+            entries.append({i, path});
+    }
+    return entries;
+}
+
+} // namespace kalvio
