@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
+#include "projectfile/ProjectCommands.h"
 #include "ui/MainWindow.h"
+#include "ui/WelcomeDialog.h"
 #include "ui/SplashWindow.h"
 #include "util/FileHelpers.h"
 
@@ -28,7 +30,12 @@ Application::~Application()
 
 bool Application::start()
 {
-    return RunSplashLoad(m_settings, m_project, *this);
+    if (!RunSplashLoad(m_settings, m_project, *this))
+        return false;
+    // A project named on the command line is opened instead of offering the welcome dialog.
+    if (!m_projectPath.isEmpty() && m_projectCommands)
+        m_projectCommands->OpenRecent(m_projectPath);
+    return true;
 }
 
 bool Application::ActivatePrevInstance()
@@ -48,6 +55,23 @@ void Application::loadMainWindow()
 {
     m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir);
     m_prompter.setOwner(m_mainWindow.get());
+    m_passwords = std::make_unique<ProjectPasswords>(&m_keyring, &m_prompter);
+    ProjectFileServices files;
+    files.prompter = &m_prompter;
+    files.deckConverter = &m_deckConverter;
+    files.passwords = m_passwords.get();
+    const QString codePage = m_settings.setting(QStringLiteral("ProjectCodePage"));
+    if (!codePage.isEmpty())
+        files.codePage = codePage;
+    m_projectCommands = std::make_unique<ProjectCommands>(m_project, m_settings, m_prompter, files,
+                                                          ResetServices{nullptr, m_mainWindow.get(), m_programDir});
+    m_mainWindow->setProjectCommands(m_projectCommands.get());
+    m_mainWindow->setCloseGuard([this] { return m_projectCommands->closeRequested(); });
+    QObject::connect(m_projectCommands.get(), &ProjectCommands::exitRequested, m_mainWindow.get(), [this] {
+        // Ending the program closes every other window still open.
+        if (m_mainWindow->close())
+            QApplication::closeAllWindows();
+    });
     LoadMainWindow(m_settings, m_project, *m_mainWindow, GetTempDirectory());
 }
 
@@ -76,6 +100,10 @@ void Application::hideSplashAndShowMain()
 
 void Application::showWelcomeDialog()
 {
+    if (!m_projectPath.isEmpty() || !m_projectCommands)
+        return;
+    WelcomeDialog dialog(m_project, m_settings, m_projectCommands->fileServices(), m_mainWindow.get());
+    dialog.exec();
 }
 
 void Application::unloadSplash()
@@ -87,7 +115,8 @@ void Application::onActivationRequested(const QString& projectPath)
 {
     if (m_mainWindow)
         m_mainWindow->bringToFront();
-    Q_UNUSED(projectPath);
+    if (m_projectCommands)
+        m_projectCommands->openHandedOver(projectPath);
 }
 
 } // namespace kalvio

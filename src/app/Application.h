@@ -2,8 +2,11 @@
 
 #include "model/Project.h"
 #include "platform/SingleInstance.h"
+#include "projectfile/PasswordVault.h"
+#include "resources/DeckConverter.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
+#include "ui/KeychainPasswordVault.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 namespace kalvio {
 
 class MainWindow;
+class ProjectCommands;
 class SplashWindow;
 
 // The composition root of the GUI: owns the project, the settings, the windows and the
@@ -45,7 +49,11 @@ private:
     Project m_project;
     SingleInstance m_instance;
     WidgetPrompter m_prompter;
+    NoDeckConverter m_deckConverter;
+    KeychainPasswordVault m_keyring;
+    std::unique_ptr<ProjectPasswords> m_passwords;
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<ProjectCommands> m_projectCommands;
     QPointer<SplashWindow> m_splash;
     qint64 m_pausedMs = 0;
     QElapsedTimer m_clock;

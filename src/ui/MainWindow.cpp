@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "model/Project.h"
+#include "projectfile/ProjectCommands.h"
 #include "shell/SettingsStore.h"
 #include "ui/Twips.h"
 
@@ -95,8 +96,17 @@ void MainWindow::setupTimeline()
 {
 }
 
+void MainWindow::setProjectCommands(ProjectCommands* commands)
+{
+    m_projectCommands = commands;
+    if (commands)
+        addActions(commands->actions());
+}
+
 void MainWindow::fillRecentMenu()
 {
+    if (m_projectCommands)
+        m_projectCommands->FillRecentMenu();
 }
 
 void MainWindow::selectFirstTab()

@@ -12,6 +12,7 @@ class QTabWidget;
 namespace kalvio {
 
 class Project;
+class ProjectCommands;
 class SettingsStore;
 
 // frmCourseware: the main window. It shows the project's models and forwards the author's input
@@ -29,6 +30,8 @@ public:
 
     // Asked before the window closes; false keeps it open. Without an answer it closes.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+    // The File commands: the window takes their actions (shortcuts) and fills the recent entries.
+    void setProjectCommands(ProjectCommands* commands);
     // Brings the window to the front, restoring it when minimized.
     void bringToFront();
 
@@ -61,6 +64,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     QList<QLabel*> m_statusPanels;
     std::function<bool()> m_closeGuard;
+    ProjectCommands* m_projectCommands = nullptr;
 };
 
 } // namespace kalvio
