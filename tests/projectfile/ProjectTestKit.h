@@ -1,0 +1,154 @@
+#pragma once
+
+#include "model/Project.h"
+#include "projectfile/PasswordVault.h"
+#include "projectfile/ProjectFileServices.h"
+#include "projectfile/TemplateSelection.h"
+#include "resources/DeckConverter.h"
+#include "shell/SettingsStore.h"
+#include "util/Prompter.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+// Failures print texts as texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[';
+    for (const QString& s : list)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << ']';
+}
+QT_END_NAMESPACE
+
+namespace kalvio::pftest {
+
+// Answers questions from queues; an unscripted question fails the test.
+class AnswerQueuePrompter : public Prompter {
+public:
+    std::deque<PromptAnswer> answers;
+    std::deque<QString> fileAnswers; // "" cancels
+    QStringList messages;
+    QList<FileDialogRequest> requests;
+    QStringList requestKinds; // "open" / "save" per file dialog
+
+    PromptAnswer message(const QString& text, PromptButtons buttons, PromptIcon, const QString&) override
+    {
+        messages.append(text);
+        if (buttons == PromptButtons::Ok)
+            return PromptAnswer::Ok;
+        if (answers.empty()) {
+            ADD_FAILURE() << "unscripted question: " << text.toStdString();
+            return PromptAnswer::Cancel;
+        }
+        const PromptAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    FileDialogResult fileAnswer(const FileDialogRequest& request, const char* kind)
+    {
+        requests.append(request);
+        requestKinds.append(QString::fromLatin1(kind));
+        if (fileAnswers.empty()) {
+            ADD_FAILURE() << "unscripted file dialog";
+            return {};
+        }
+        FileDialogResult r;
+        r.path = fileAnswers.front();
+        fileAnswers.pop_front();
+        return r;
+    }
+    FileDialogResult openFile(const FileDialogRequest& request) override { return fileAnswer(request, "open"); }
+    QStringList openFiles(const FileDialogRequest&) override { return {}; }
+    FileDialogResult saveFile(const FileDialogRequest& request) override { return fileAnswer(request, "save"); }
+    QString BrowseForFolder(const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+// A deck of slides as a converter would make them (a fake: deck conversion has its own tests).
+class FakeDeck : public DeckConverter {
+public:
+    struct Slide {
+        QString title;
+        qint16 id;
+        float advance = 0;
+    };
+    QVector<Slide> slides;
+    QStringList converted;
+
+    bool ConvertPowerPoint(Project& project, const QString& deckPath) override
+    {
+        converted.append(deckPath);
+        qint16 index = 0;
+        for (const Slide& s : slides) {
+            clsSlideSyn item;
+            item.strSynTopic = s.title;
+            item.strSynFile = deckPath + QStringLiteral(".slide") + QString::number(s.id) + QStringLiteral(".jpg");
+            item.intPPTNum = s.id;
+            item.intPPTIndex = ++index;
+            item.sngAdvTime = s.advance;
+            item.intListNum = static_cast<qint16>(project.slideList.count());
+            project.slideList.appendRow(s.title);
+            project.colSlideSyn.Add(item);
+        }
+        return !slides.isEmpty();
+    }
+};
+
+class FakeTemplates : public TemplateSelection {
+public:
+    QStringList dirs;
+    QVector<int> selected;
+    QStringList astrTemplateDirs() const override { return dirs; }
+    void selectProjectTemplate(int foundIndex) override { selected.append(foundIndex); }
+};
+
+class MemoryVault : public PasswordVault {
+public:
+    QHash<QString, QString> stored;
+    Status store(const QString& key, const QString& password, QString*) override
+    {
+        stored.insert(key, password);
+        return Status::Ok;
+    }
+    Status lookup(const QString& key, QString& password, QString*) override
+    {
+        if (!stored.contains(key))
+            return Status::NotFound;
+        password = stored.value(key);
+        return Status::Ok;
+    }
+};
+
+// A temporary folder with a settings store inside it.
+struct TempSettings {
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store;
+    TempSettings()
+        : store(std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("user.conf")), dir.filePath(QStringLiteral("machine.conf"))))
+    {
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+QByteArray readAll(const QString& path);
+void writeAll(const QString& path, const QByteArray& bytes);
+// A project as ResetProject leaves it.
+void resetHeadless(Project& project);
+// Adds a material entry the way an import does (tree node, list row for listed kinds).
+clsSlideSyn* addMaterial(Project& project, qint16 kind, const QString& topic, const QString& file);
+// Synchronizes an item as the synchronization commands do (time, level, row, marker).
+void synchronize(Project& project, clsSlideSyn* item, qint32 ms, qint16 level = 1);
+
+} // namespace kalvio::pftest
