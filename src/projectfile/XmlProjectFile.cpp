@@ -6,12 +6,12 @@
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectLoader.h"
 #include "projectfile/RecentProjects.h"
+#include "projectfile/SafeFileWrite.h"
 #include "projectfile/XmlElements.h"
 #include "util/FileHelpers.h"
 #include "util/Prompter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <limits>
@@ -257,21 +257,9 @@ SaveResult SaveProjectXml(Project& project, const QString& path, ProjectFileServ
 {
     const QByteArray text = ProjectXmlText(project, services.passwords);
     SaveResult result;
-    // QSaveFile writes a new file beside the target and renames it over the old one on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
+    result.error = writeFileReplacing(path, text);
+    if (!result.error.isEmpty())
         return result;
-    }
-    if (file.write(text) != text.size()) {
-        result.error = file.errorString();
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit()) {
-        result.error = file.errorString();
-        return result;
-    }
     result.ok = true;
     if (services.recent)
         services.recent->AddRecentProject(path);
