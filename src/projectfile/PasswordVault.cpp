@@ -17,8 +17,8 @@ ProjectPasswords::ProjectPasswords(PasswordVault* vault, Prompter* prompter)
 
 QString ProjectPasswords::noServiceNotice()
 {
-    return QStringLiteral("No keyring service is running. The FTP passwords of this project are kept "
-                          "for this session only and are not saved with the project.");
+    return QStringLiteral("The FTP passwords of this project cannot be kept in the desktop keyring (%1). "
+                          "They are kept for this session only and are not saved with the project.");
 }
 
 QString ProjectPasswords::keyFor(const QString& server, const QString& user)
@@ -26,13 +26,14 @@ QString ProjectPasswords::keyFor(const QString& server, const QString& user)
     return user + QLatin1Char('@') + server;
 }
 
-void ProjectPasswords::tellOnce()
+void ProjectPasswords::tellOnce(const QString& reason)
 {
     if (m_told)
         return;
     m_told = true;
     if (m_prompter)
-        m_prompter->message(noServiceNotice(), PromptButtons::Ok, PromptIcon::Information, Project::applicationTitle());
+        m_prompter->message(noServiceNotice().arg(reason), PromptButtons::Ok, PromptIcon::Information,
+                            Project::applicationTitle());
 }
 
 void ProjectPasswords::remember(const QString& server, const QString& user, const QString& password)
@@ -42,23 +43,16 @@ void ProjectPasswords::remember(const QString& server, const QString& user, cons
     const QString key = keyFor(server, user);
     m_session.insert(key, password);
     if (!m_vault) {
-        tellOnce();
+        tellOnce(QStringLiteral("no keyring service is running"));
         return;
     }
     QString error;
-    switch (m_vault->store(key, password, &error)) {
-    case PasswordVault::Status::Ok:
+    const PasswordVault::Status status = m_vault->store(key, password, &error);
+    if (status == PasswordVault::Status::Ok)
         return;
-    case PasswordVault::Status::NoService:
-        tellOnce();
-        return;
-    case PasswordVault::Status::NotFound:
-    case PasswordVault::Status::Failed:
-        // The session copy still serves this run; the keyring's reason goes to the log only
-        // (it never holds the password itself).
-        qCWarning(lcPasswords) << "keyring refused the password for" << key << ":" << error;
-        return;
-    }
+    // The session copy serves this run. The log gets the reason, never the password.
+    qCWarning(lcPasswords) << "keyring did not take the password for" << key << ":" << error;
+    tellOnce(status == PasswordVault::Status::NoService ? QStringLiteral("no keyring service is running") : error);
 }
 
 QString ProjectPasswords::recall(const QString& server, const QString& user)

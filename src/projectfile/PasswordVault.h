@@ -34,6 +34,7 @@ public:
     // nobody.
     ProjectPasswords(PasswordVault* vault, Prompter* prompter);
 
+    // Told once when a password cannot go to the keyring; %1 is the keyring's reason.
     static QString noServiceNotice();
     // "user@server": the key a password is kept under.
     static QString keyFor(const QString& server, const QString& user);
@@ -46,7 +47,7 @@ public:
     bool toldNoService() const { return m_told; }
 
 private:
-    void tellOnce();
+    void tellOnce(const QString& reason);
 
     PasswordVault* m_vault;
     Prompter* m_prompter;

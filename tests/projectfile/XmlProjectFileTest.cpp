@@ -359,7 +359,7 @@ TEST_F(XmlProjectFileTest, WithoutKeyringPasswordsLastTheSessionAndTheAuthorIsTo
     project.publishPanel.setValues(v);
     saveAndReopen();
     ASSERT_TRUE(SaveProjectXml(project, path(QStringLiteral("again.nct")), services).ok);
-    EXPECT_EQ(prompter.messages, QStringList{ProjectPasswords::noServiceNotice()});
+    EXPECT_EQ(prompter.messages, QStringList{ProjectPasswords::noServiceNotice().arg(QStringLiteral("no keyring service is running"))});
     EXPECT_EQ(reopened.publishPanel.values().strMediaPwd, QStringLiteral("pw1"));
     EXPECT_FALSE(readAll(path(QStringLiteral("p.nct"))).contains("pw1"));
     // A new session (another run) has no password.

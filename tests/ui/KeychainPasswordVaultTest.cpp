@@ -1,0 +1,30 @@
+#include "projectfile/PasswordVault.h"
+#include "ui/KeychainPasswordVault.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+
+// Against the real QtKeychain. The test machines run no keyring service (no Secret Service, no
+// KWallet on the session bus, or no session bus at all): the vault must say so quickly, and the
+// project passwords then last the session only.
+TEST(KeychainPasswordVault, WithoutAKeyringServiceTheSessionKeepsThePassword)
+{
+    QTemporaryDir dir;
+    // A session bus that certainly holds no keyring, so the answer does not depend on the desktop.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QFile::encodeName(dir.filePath(QStringLiteral("no-bus"))));
+    KeychainPasswordVault vault(QStringLiteral("KalvioTest"), 5000);
+    QString error;
+    QString password;
+    const auto stored = vault.store(QStringLiteral("ann@ftp.example.org"), QStringLiteral("pw"), &error);
+    EXPECT_NE(stored, PasswordVault::Status::Ok) << error.toStdString();
+    EXPECT_NE(vault.lookup(QStringLiteral("ann@ftp.example.org"), password, &error), PasswordVault::Status::Ok);
+    EXPECT_EQ(password, QString());
+
+    ProjectPasswords passwords(&vault, nullptr);
+    passwords.remember(QStringLiteral("ftp.example.org"), QStringLiteral("ann"), QStringLiteral("pw"));
+    EXPECT_EQ(passwords.recall(QStringLiteral("ftp.example.org"), QStringLiteral("ann")), QStringLiteral("pw"));
+    EXPECT_TRUE(passwords.toldNoService()) << "status " << static_cast<int>(stored) << ": " << error.toStdString();
+}
