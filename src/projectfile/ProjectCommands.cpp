@@ -180,6 +180,7 @@ bool ProjectCommands::closeRequested()
     if (!AskToSave())
         return false;
     m_project.colSlideSyn.Clear();
+    emit unloading();
     return true;
 }
 

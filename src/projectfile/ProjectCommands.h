@@ -74,6 +74,9 @@ public:
 
 signals:
     void exitRequested();
+    // The window is closing for good (the question was answered): the parts that hold windows,
+    // thumbnails or the player page release them now.
+    void unloading();
 
 private:
     void resetProject();
