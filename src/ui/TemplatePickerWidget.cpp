@@ -37,6 +37,9 @@ TemplatePickerWidget::TemplatePickerWidget(TemplateLibrary& library, QWidget* pa
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->setObjectName(QStringLiteral("FlatScrollBar1"));
     m_scrollBar->setRange(0, 0);
+    // One template per step, by arrow and by page alike.
+    m_scrollBar->setSingleStep(1);
+    m_scrollBar->setPageStep(1);
     // Flat look: no bevels, a plain groove and handle.
     m_scrollBar->setStyleSheet(QStringLiteral(
         "QScrollBar:horizontal { background: #d0d0d0; border: none; }"
