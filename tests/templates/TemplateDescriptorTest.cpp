@@ -116,6 +116,36 @@ TEST(TemplateDescriptor, ElementsAreFoundAnywhereBelowTheirGroupFirstInDocumentO
     EXPECT_EQ(QStringLiteral("???"), info.TemplateVersion);
 }
 
+TEST(TemplateDescriptor, ReadsDescriptorsInTheirDeclaredEncoding)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QString expected = QString::fromUtf8("Caf\xc3\xa9 Br\xc3\xbcn");
+    const QByteArray body = "<KalvioTemplate><TemplateName>Caf\xe9 Br\xfcn</TemplateName></KalvioTemplate>";
+    QByteArray utf16("\xff\xfe", 2);
+    const QString text = QStringLiteral("<KalvioTemplate><TemplateName>") + expected + QStringLiteral("</TemplateName></KalvioTemplate>");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const Case cases[] = {
+        {"latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body},
+        {"utf-8", text.toUtf8()},
+        {"utf-16 with byte order mark", utf16},
+    };
+    for (const Case& c : cases) {
+        TemplateLibraryFixture lib;
+        const QString folder = lib.addTemplate(QStringLiteral("enc"), {true, {}, QByteArray("t"), Qt::gray});
+        QFile f(folder + QStringLiteral("/details.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        udtTemplateInfo info;
+        ASSERT_TRUE(ReadTemplateDescriptor(folder, info)) << c.name;
+        EXPECT_EQ(expected, info.TemplateName) << c.name;
+        EXPECT_EQ(QStringLiteral("???"), info.HasLogo) << c.name;
+    }
+}
+
 TEST(TemplateDescriptor, MissingGroupsAndForeignRootGiveQuestionMarks)
 {
     struct Case {
