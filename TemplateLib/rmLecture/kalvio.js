@@ -113,14 +113,13 @@ var Kalvio = (function () {
       // "file://" before a relative name or a drive path: the RAM playlist writes
       // published media as file://video/name, meaning the file beside the playlist.
       var rest = ref.slice(7).replace(/\\/g, '/');
-      if (/^[a-zA-Z]:\//.test(rest)) return 'file:///' + escapePath(rest);
-      ref = rest;
+      ref = /^[a-zA-Z]:\//.test(rest) ? 'file:///' + escapePath(rest) : rest;
     }
     if (!hasScheme(ref)) {
       ref = ref.replace(/\\/g, '/');
-      if (/^[a-zA-Z]:\//.test(ref)) return 'file:///' + escapePath(ref);
-      if (ref.charAt(0) === '/') return 'file://' + escapePath(ref);
-      ref = escapePath(ref);
+      if (/^[a-zA-Z]:\//.test(ref)) ref = 'file:///' + escapePath(ref);
+      else if (ref.charAt(0) === '/') ref = 'file://' + escapePath(ref);
+      else ref = escapePath(ref);
     }
     try { return new URL(ref, base || document.baseURI).href; } catch (e) { return ''; }
   }
@@ -285,23 +284,27 @@ var Kalvio = (function () {
   function attachMedia(url) {
     var v = video();
     if (!v || !url) return;
+    // Carry the position and the play state of the silent clock over to the media.
     var startAt = player.time();
+    var resume = !player.paused();
+    state.virtual.playing = false;
+    state.useVirtual = false;
     state.sourceAttached = true;
     v.classList.remove('kv-audio-only');
     el.app.classList.remove('kv-media-problem');
     v.setAttribute('src', url);
     v.load();
-    var resume = state.virtual.playing;
-    state.virtual.playing = false;
+    // Before the media is loaded this sets where playback will begin.
+    if (startAt > 0 || state.clipStart > 0) v.currentTime = startAt + state.clipStart;
     v.addEventListener('loadedmetadata', function once() {
       v.removeEventListener('loadedmetadata', once);
-      state.useVirtual = false;
-      if (startAt > 0 || state.clipStart > 0) v.currentTime = startAt + state.clipStart;
-      if (!v.videoWidth) el.app.classList.add('kv-audio-only');
-      if (resume) player.play().catch(showStartOverlay);
+      if (!v.videoWidth) v.classList.add('kv-audio-only');
+      buildMarkers();
       refresh();
     });
+    if (resume) player.play().catch(showStartOverlay);
     maybeAutoStart();
+    refresh();
   }
 
   function mediaProblem(message) {
