@@ -179,8 +179,16 @@ var Kalvio = (function () {
   }
 
   function applyPlaylist(text, playlistUrl) {
-    if (state.explicitMedia) return;
     var pl = parsePlaylist(text);
+    if (state.explicitMedia) {
+      // The program named the media itself; the playlist still says where it starts.
+      if (pl.start > 0 && !state.clipStart) {
+        var t = player.time();
+        state.clipStart = pl.start;
+        if (!state.useVirtual) video().currentTime = t + pl.start;
+      }
+      return;
+    }
     if (/^(mms|rtsp|rtspt|rtspu|pnm):/i.test(pl.ref.trim())) {
       mediaProblem('This media address cannot be played in a web browser: ' + pl.ref.trim());
       return;
@@ -227,9 +235,10 @@ var Kalvio = (function () {
   function mediaDuration() {
     var v = video();
     if (!state.useVirtual && v && isFinite(v.duration) && v.duration > 0) return Math.max(0, v.duration - state.clipStart);
+    // Without media: the length the data script gives, or enough to reach the last item.
     var d = Number(g_Duration) || 0;
-    var last = state.items.length ? state.items[state.items.length - 1].time / 1000 + 10 : 0;
-    return Math.max(d, last);
+    var last = state.items.length ? state.items[state.items.length - 1].time / 1000 : 0;
+    return d > last ? d : (state.items.length ? last + 10 : 0);
   }
 
   function virtualTime() {
@@ -794,6 +803,9 @@ var Kalvio = (function () {
       });
     }
     document.addEventListener('keydown', onKeyDown);
+    document.addEventListener('click', function (e) {
+      if (el.help && !el.help.hidden && !el.help.contains(e.target) && e.target !== el.helpButton) toggleHelp(false);
+    });
   }
 
   function start() {
