@@ -59,7 +59,7 @@ TemplateTabPage::TemplateTabPage(Project& project, SettingsStore& settings, cons
     m_text->setReadOnly(true);
     // The summary aligns its values in columns.
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     m_getMore = new QPushButton(QStringLiteral("&Get More Templates"), this);
     m_getMore->setObjectName(QStringLiteral("cmdGetMoreTemplates"));
