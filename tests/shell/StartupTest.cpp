@@ -131,7 +131,8 @@ TEST_F(StartupTest, InstallsThatIsNotANumberIsIgnored)
 
 TEST_F(StartupTest, MalformedOrUnreadableSettingsGiveDefaults)
 {
-    ASSERT_TRUE(test::writeTextFile(userFile(), QByteArray("\x00\xff[[[garbage\n=\n[Settings\nobjPlayer", 36)));
+    static const char garbage[] = "\x00\xff[[[garbage\n=\n[Settings\nobjPlayer";
+    ASSERT_TRUE(test::writeTextFile(userFile(), QByteArray(garbage, sizeof(garbage) - 1)));
     {
         SettingsStore settings(userFile(), machineFile());
         ApplyInstallResetAndDefaults(settings);
