@@ -3,6 +3,8 @@
 #include "model/Project.h"
 #include "projectfile/ProjectCommands.h"
 #include "shell/SettingsStore.h"
+#include "templates/TemplateLibrary.h"
+#include "ui/TemplateTabPage.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -49,6 +51,7 @@ MainWindow::MainWindow(Project& project, SettingsStore& settings, QString progra
         page->setObjectName(QString::fromLatin1(t.objectName));
         m_tabs->addTab(page, QString::fromLatin1(t.caption));
     }
+    m_templatePage = TemplateTabPage::install(m_tabs->widget(TemplateTab), m_project, m_settings, m_programDir);
     setCentralWidget(m_tabs);
 
     auto* bar = new QStatusBar(this);
@@ -116,6 +119,7 @@ void MainWindow::selectFirstTab()
 
 void MainWindow::loadTemplateLibrary()
 {
+    m_templatePage->library().startUp();
 }
 
 void MainWindow::loadPlayer(bool)

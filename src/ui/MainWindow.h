@@ -14,6 +14,7 @@ namespace kalvio {
 class Project;
 class ProjectCommands;
 class SettingsStore;
+class TemplateTabPage;
 
 // frmCourseware: the main window. It shows the project's models and forwards the author's input
 // to the controllers; the steps of its load handler are the MainWindowParts it implements.
@@ -26,6 +27,7 @@ public:
     ~MainWindow() override;
 
     QTabWidget* tabs() const { return m_tabs; }
+    TemplateTabPage* templatePage() const { return m_templatePage; }
     QLabel* statusPanel(int index) const;
 
     // Asked before the window closes; false keeps it open. Without an answer it closes.
@@ -62,6 +64,7 @@ private:
     SettingsStore& m_settings;
     QString m_programDir;
     QTabWidget* m_tabs = nullptr;
+    TemplateTabPage* m_templatePage = nullptr;
     QList<QLabel*> m_statusPanels;
     std::function<bool()> m_closeGuard;
     ProjectCommands* m_projectCommands = nullptr;
