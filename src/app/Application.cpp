@@ -2,6 +2,7 @@
 
 #include "projectfile/ProjectCommands.h"
 #include "ui/MainWindow.h"
+#include "ui/TemplateTabPage.h"
 #include "ui/WelcomeDialog.h"
 #include "ui/SplashWindow.h"
 #include "util/FileHelpers.h"
@@ -60,6 +61,8 @@ void Application::loadMainWindow()
     files.prompter = &m_prompter;
     files.deckConverter = &m_deckConverter;
     files.passwords = m_passwords.get();
+    m_templateSelection = std::make_unique<LibraryTemplateSelection>(m_mainWindow->templatePage()->library());
+    files.templates = m_templateSelection.get();
     const QString codePage = m_settings.setting(QStringLiteral("ProjectCodePage"));
     if (!codePage.isEmpty())
         files.codePage = codePage;

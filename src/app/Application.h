@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 #include "platform/SingleInstance.h"
+#include "projectfile/LibraryTemplateSelection.h"
 #include "projectfile/PasswordVault.h"
 #include "resources/DeckConverter.h"
 #include "shell/SettingsStore.h"
@@ -52,6 +53,7 @@ private:
     NoDeckConverter m_deckConverter;
     KeychainPasswordVault m_keyring;
     std::unique_ptr<ProjectPasswords> m_passwords;
+    std::unique_ptr<LibraryTemplateSelection> m_templateSelection;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<ProjectCommands> m_projectCommands;
     QPointer<SplashWindow> m_splash;

@@ -3,9 +3,12 @@
 
 #include "support/TempEnv.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -18,8 +21,22 @@ TEST(ApplicationStart, FirstStartShowsAnUntitledProjectWithFiveTabs)
     test::ScopedEnv machine("KALVIO_MACHINE_SETTINGS", home.filePath(QStringLiteral("machine.conf")));
     test::ScopedEnv tmp("TMPDIR", home.filePath(QStringLiteral("tmp")));
 
+    // The first start offers the welcome dialog; Cancel keeps the untitled project.
+    bool welcomeOffered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->objectName() == QLatin1String("frmLoadProject")) {
+            welcomeOffered = true;
+            dialog->reject();
+        }
+    });
+    answer.start(50);
+
     Application app(QStringLiteral(KALVIO_BINARY_DIR "/bin"), QString());
     ASSERT_TRUE(app.start());
+    answer.stop();
+    EXPECT_TRUE(welcomeOffered);
     MainWindow* w = app.mainWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
