@@ -5,7 +5,7 @@ namespace kalvio {
 TimelineMarkers::TimelineMarkers(QObject* parent)
     : QObject(parent)
 {
-    m_markers.append({true, false, 0});
+    m_markers.append({true, false, 0, QString()});
 }
 
 void TimelineMarkers::load(int index)
@@ -14,7 +14,7 @@ void TimelineMarkers::load(int index)
         return;
     if (index >= size())
         m_markers.resize(index + 1);
-    m_markers[index] = {true, false, m_markers[0].left};
+    m_markers[index] = {true, false, m_markers[0].left, QString()};
     emit markersChanged();
 }
 
@@ -32,6 +32,27 @@ void TimelineMarkers::setLeft(int index, qint32 left)
         return;
     m_markers[index].left = left;
     emit markersChanged();
+}
+
+void TimelineMarkers::setToolTip(int index, const QString& text)
+{
+    if (!isLoaded(index))
+        return;
+    m_markers[index].toolTip = text;
+    emit markersChanged();
+}
+
+void TimelineMarkers::setLefts(const QVector<std::pair<int, qint32>>& lefts)
+{
+    bool changed = false;
+    for (const auto& [index, left] : lefts) {
+        if (!isLoaded(index))
+            continue;
+        m_markers[index].left = left;
+        changed = true;
+    }
+    if (changed)
+        emit markersChanged();
 }
 
 void TimelineMarkers::unloadAll()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <utility>
 #include <QVector>
 
 namespace kalvio {
@@ -9,6 +11,7 @@ struct TimelineMarker {
     bool loaded = false;
     bool visible = false;
     qint32 left = 0; // in timeline scale units
+    QString toolTip;
     bool operator==(const TimelineMarker&) const = default;
 };
 
@@ -28,6 +31,9 @@ public:
     void load(int index);
     void setVisible(int index, bool visible);
     void setLeft(int index, qint32 left);
+    void setToolTip(int index, const QString& text);
+    // Moves many markers with one change notice (dragging or re-placing thousands of them).
+    void setLefts(const QVector<std::pair<int, qint32>>& lefts);
     // Unloads every marker except the template.
     void unloadAll();
     int loadedCount() const;
