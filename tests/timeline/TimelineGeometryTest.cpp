@@ -11,25 +11,26 @@ struct MapCase {
     int scroll;
     qint32 ms;
     qint32 x;
+    qint32 back; // XToTime of x
 };
 
 TEST(TimelineGeometry, MapsTimesToScaleUnitsAndBack)
 {
     const MapCase cases[] = {
-        {1, 0, 30000, 600},    // under the label 0:00:30
-        {4, 3, 300000, 600},   // (300 - 180) x 5
-        {1, 0, 12345, 247},    // 246.9 to the nearest
-        {1, 0, 0, 0},
-        {16, 0, 80 * 60000, 6000},
-        {2, 1, 120000, 600},   // a drop at 600 with factor 2, scroll 1 is 120 s
-        {1, 2, 60000, -1200},  // left of the window
+        {1, 0, 30000, 600, 30000},    // under the label 0:00:30
+        {4, 3, 300000, 600, 300000},   // (300 - 180) x 5
+        {1, 0, 12345, 247, 12350},    // 246.9 to the nearest
+        {1, 0, 0, 0, 0},
+        {16, 0, 80 * 60000, 6000, 80 * 60000},
+        {2, 1, 120000, 600, 120000},   // a drop at 600 with factor 2, scroll 1 is 120 s
+        {1, 2, 60000, -1200, 60000},  // left of the window
     };
     for (const MapCase& c : cases) {
         TimelineGeometry g;
         g.intZoomLevel = c.zoom;
         g.scroll = c.scroll;
         EXPECT_EQ(g.ImgLeft(c.ms), c.x) << "zoom " << c.zoom << " scroll " << c.scroll << " ms " << c.ms;
-        EXPECT_EQ(g.XToTime(c.x), c.ms) << "zoom " << c.zoom << " scroll " << c.scroll << " x " << c.x;
+        EXPECT_EQ(g.XToTime(c.x), c.back) << "zoom " << c.zoom << " scroll " << c.scroll << " x " << c.x;
     }
 }
 
