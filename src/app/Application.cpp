@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
+#include "model/ProjectReset.h"
+#include "timeline/TimelineSession.h"
 #include "ui/MainWindow.h"
+#include "ui/SynchronizationUi.h"
 #include "ui/SplashWindow.h"
 #include "util/FileHelpers.h"
 
@@ -24,6 +27,8 @@ Application::Application(QString programDir, QString projectPath)
 Application::~Application()
 {
     delete m_splash;
+    m_mainWindow.reset(); // its widgets show the player, which goes after them
+    m_sync.reset();
 }
 
 bool Application::start()
@@ -48,6 +53,12 @@ void Application::loadMainWindow()
 {
     m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir);
     m_prompter.setOwner(m_mainWindow.get());
+    PlayerSwitchHooks hooks;
+    hooks.resetProject = [this] {
+        ResetProject(m_project, {&m_sync->session().bridge, m_mainWindow.get(), m_programDir});
+    };
+    m_sync = std::make_unique<SynchronizationUi>(m_project, m_settings, m_prompter, m_programDir, std::move(hooks));
+    m_mainWindow->hostSynchronization(*m_sync);
     LoadMainWindow(m_settings, m_project, *m_mainWindow, GetTempDirectory());
 }
 

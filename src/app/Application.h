@@ -14,6 +14,7 @@ namespace kalvio {
 
 class MainWindow;
 class SplashWindow;
+class SynchronizationUi;
 
 // The composition root of the GUI: owns the project, the settings, the windows and the
 // controllers, and runs the start-up sequence.
@@ -26,6 +27,7 @@ public:
     bool start();
 
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    SynchronizationUi* synchronization() const { return m_sync.get(); }
 
     // SplashHost
     bool ActivatePrevInstance() override;
@@ -46,6 +48,7 @@ private:
     SingleInstance m_instance;
     WidgetPrompter m_prompter;
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<SynchronizationUi> m_sync;
     QPointer<SplashWindow> m_splash;
     qint64 m_pausedMs = 0;
     QElapsedTimer m_clock;

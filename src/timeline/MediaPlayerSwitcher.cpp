@@ -35,7 +35,8 @@ bool MediaPlayerSwitcher::SetReal()
 
 bool MediaPlayerSwitcher::SaveAndInit()
 {
-    if (m_hooks.saveProject && !m_hooks.saveProject())
+    // Without a way to save, nothing is thrown away: the switch does not happen.
+    if (!m_hooks.saveProject || !m_hooks.saveProject())
         return false;
     if (m_hooks.resetProject)
         m_hooks.resetProject();

@@ -15,7 +15,8 @@ class SettingsStore;
 // What a switch of the player kind reaches besides the project and the settings.
 struct PlayerSwitchHooks {
     // Saves the project (as the Save command does); false when it was not saved (cancelled or
-    // failed), which stops the switch so that nothing unsaved is thrown away.
+    // failed), which stops the switch so that nothing unsaved is thrown away. Missing: the
+    // answer Yes cannot be carried out and the switch stops.
     std::function<bool()> saveProject;
     // Empties the project (ResetProject with the window's player and slide view).
     std::function<void()> resetProject;

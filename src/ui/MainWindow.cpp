@@ -2,7 +2,16 @@
 
 #include "model/Project.h"
 #include "shell/SettingsStore.h"
+#include "timeline/TimelineSession.h"
+#include "ui/PlayerHostWidget.h"
+#include "ui/SyncListWidget.h"
+#include "ui/SynchronizationUi.h"
+#include "ui/TimelineStripWidget.h"
 #include "ui/Twips.h"
+
+#include <QDockWidget>
+#include <utility>
+#include <QHBoxLayout>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -108,8 +117,10 @@ void MainWindow::loadTemplateLibrary()
 {
 }
 
-void MainWindow::loadPlayer(bool)
+void MainWindow::loadPlayer(bool windowsMedia)
 {
+    if (m_sync)
+        m_sync->loadPlayer(windowsMedia);
 }
 
 void MainWindow::blankPageViewer()
@@ -168,6 +179,27 @@ void MainWindow::savePlacement()
     m_settings.saveSetting(QStringLiteral("Width"), QString::number(static_cast<double>(*p.width), 'g', 7));
     m_settings.saveSetting(QStringLiteral("Height"), QString::number(static_cast<double>(*p.height), 'g', 7));
     m_settings.sync();
+}
+
+void MainWindow::hostSynchronization(SynchronizationUi& sync)
+{
+    m_sync = &sync;
+    QWidget* page = m_tabs->widget(SynchronizeTab);
+    auto* pageLayout = page->layout() ? page->layout() : new QHBoxLayout(page);
+    pageLayout->addWidget(sync.playerHost(page));
+    page = m_tabs->widget(PropertyTab);
+    pageLayout = page->layout() ? page->layout() : new QHBoxLayout(page);
+    pageLayout->addWidget(sync.syncList(page));
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("TimelineDock"));
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setWidget(sync.timelineStrip(dock));
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    connect(&sync.session().timeline, &TimelineController::statusTextChanged, statusPanel(0), &QLabel::setText);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int current) {
+        m_sync->tabChanged(std::exchange(m_previousTab, current), current);
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@ namespace kalvio {
 
 class Project;
 class SettingsStore;
+class SynchronizationUi;
 
 // frmCourseware: the main window. It shows the project's models and forwards the author's input
 // to the controllers; the steps of its load handler are the MainWindowParts it implements.
@@ -51,6 +52,9 @@ public:
     // Keeps the placement in the settings, as the window does when it closes.
     void savePlacement();
 
+    // Puts the player host, the synchronization list and the timeline strip into the window.
+    void hostSynchronization(SynchronizationUi& sync);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -61,6 +65,8 @@ private:
     QTabWidget* m_tabs = nullptr;
     QList<QLabel*> m_statusPanels;
     std::function<bool()> m_closeGuard;
+    SynchronizationUi* m_sync = nullptr;
+    int m_previousTab = 0;
 };
 
 } // namespace kalvio
