@@ -88,7 +88,7 @@ void SyncListModel::clear()
     setCurrentRow(-1);
 }
 
-void SyncListModel::sortByTime()
+QVector<int> SyncListModel::sortByTime()
 {
     QVector<int> order(count());
     for (int i = 0; i < count(); ++i)
@@ -96,7 +96,7 @@ void SyncListModel::sortByTime()
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return m_rows.at(a).time < m_rows.at(b).time; });
     if (std::is_sorted(order.begin(), order.end()))
-        return;
+        return {};
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QVector<int> newRowOf(count());
     QVector<SyncRow> sorted;
@@ -118,6 +118,7 @@ void SyncListModel::sortByTime()
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     if (m_current != oldCurrent)
         emit currentRowChanged(m_current);
+    return newRowOf;
 }
 
 void SyncListModel::setTimeTexts(const QVector<std::pair<int, QString>>& texts)

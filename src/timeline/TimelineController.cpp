@@ -179,6 +179,8 @@ void TimelineController::pressMarker(int k, Qt::MouseButton button, Qt::Keyboard
     const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     m_drag = held == Qt::ControlModifier ? Drag::AllMarkers : Drag::OneMarker;
     m_dragMarker = k;
+    if (m_drag == Drag::AllMarkers)
+        buildGroupDrag();
     markerStatus();
 }
 
@@ -203,7 +205,8 @@ void TimelineController::moveTo(double x)
         dragAllMarkers(x);
         break;
     }
-    m_syncList.SortSyncList();
+    if (m_drag == Drag::OneMarker)
+        m_syncList.SortSyncList();
     markerStatus();
     m_project.setModified(true);
 }
@@ -224,32 +227,11 @@ void TimelineController::dragOneMarker(double x)
     }
 }
 
-void TimelineController::dragAllMarkers(double x)
+void TimelineController::buildGroupDrag()
 {
-    const qint32 d = static_cast<qint32>(roundHalfEven(x)) - m_project.markers.at(m_dragMarker).left;
-    if (d == 0)
-        return;
-    struct Move {
-        clsSlideSyn* item;
-        qint32 left;
-        qint32 time;
-    };
-    QVector<Move> moves;
-    moves.reserve(m_project.colSlideSyn.Count());
-    const double half = m_markerWidth / 2;
-    for (const auto& item : m_project.colSlideSyn) {
-        if (!item->blnSyn || !m_project.markers.isLoaded(item->intImageIndex) || item->intImageIndex == 0)
-            continue;
-        const qint32 left = m_project.markers.at(item->intImageIndex).left + d;
-        const qint32 t = m_geometry.XToTime(left + half);
-        // The group stops as soon as any of its markers would come before 1 second.
-        if (roundHalfEven(t / 1000.0) < 1)
-            return;
-        moves.append({item.get(), left, t});
-    }
-
-    // Every item takes the first still unclaimed row showing its old time, in list order.
-    SyncListModel& list = m_project.syncList;
+    m_group = {};
+    const SyncListModel& list = m_project.syncList;
+    // Every item takes the first still unclaimed row showing its time, in list order.
     QHash<qint32, QVector<int>> rowsAt;
     rowsAt.reserve(list.count());
     for (int r = list.count() - 1; r >= 0; --r) {
@@ -257,20 +239,78 @@ void TimelineController::dragAllMarkers(double x)
         if (parsed.ok())
             rowsAt[parsed.ms].append(r);
     }
-    QVector<std::pair<int, qint32>> lefts;
-    QVector<std::pair<int, QString>> texts;
-    lefts.reserve(moves.size());
-    texts.reserve(moves.size());
-    for (const Move& m : moves) {
-        lefts.append({m.item->intImageIndex, m.left});
-        auto it = rowsAt.find(m.item->lngSynTime);
-        if (it != rowsAt.end() && !it->isEmpty()) {
-            texts.append({it->takeLast(), FormatMs(m.time)});
-        }
-        m.item->lngSynTime = m.time;
+    for (const auto& item : m_project.colSlideSyn) {
+        if (!item->blnSyn || item->intImageIndex <= 0 || !m_project.markers.isLoaded(item->intImageIndex))
+            continue;
+        int row = -1;
+        auto it = rowsAt.find(item->lngSynTime);
+        if (it != rowsAt.end() && !it->isEmpty())
+            row = it->takeLast();
+        m_group.items.append(item.get());
+        m_group.rows.append(row);
+        m_group.texts.append(row >= 0 ? list.rows().at(row).time : QString());
     }
-    m_project.markers.setLefts(lefts);
+}
+
+bool TimelineController::groupDragValid() const
+{
+    const auto& rows = m_project.syncList.rows();
+    int synchronized = 0;
+    for (const auto& item : m_project.colSlideSyn)
+        synchronized += (item->blnSyn && item->intImageIndex > 0) ? 1 : 0;
+    if (synchronized != m_group.items.size())
+        return false;
+    for (int i = 0; i < m_group.items.size(); ++i) {
+        const int r = m_group.rows.at(i);
+        if (r >= rows.size() || (r >= 0 && rows.at(r).time != m_group.texts.at(i)))
+            return false;
+    }
+    return true;
+}
+
+void TimelineController::dragAllMarkers(double x)
+{
+    const qint32 d = static_cast<qint32>(roundHalfEven(x)) - m_project.markers.at(m_dragMarker).left;
+    if (d == 0)
+        return;
+    if (m_group.items.isEmpty() || !groupDragValid())
+        buildGroupDrag();
+    const int n = m_group.items.size();
+    QVector<qint32> lefts(n);
+    QVector<qint32> times(n);
+    const double half = m_markerWidth / 2;
+    for (int i = 0; i < n; ++i) {
+        const clsSlideSyn* item = m_group.items.at(i);
+        lefts[i] = m_project.markers.at(item->intImageIndex).left + d;
+        times[i] = m_geometry.XToTime(lefts[i] + half);
+        // The group stops as soon as any of its markers would come before 1 second.
+        if (roundHalfEven(times[i] / 1000.0) < 1)
+            return;
+    }
+
+    QVector<std::pair<int, qint32>> newLefts;
+    QVector<std::pair<int, QString>> texts;
+    newLefts.reserve(n);
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        clsSlideSyn* item = m_group.items.at(i);
+        newLefts.append({item->intImageIndex, lefts.at(i)});
+        item->lngSynTime = times.at(i);
+        if (m_group.rows.at(i) >= 0) {
+            m_group.texts[i] = formatTimeText(times.at(i));
+            texts.append({m_group.rows.at(i), m_group.texts.at(i)});
+        }
+    }
+    m_project.markers.setLefts(newLefts);
+    SyncListModel& list = m_project.syncList;
     list.setTimeTexts(texts);
+    const QVector<int> moved = list.sortByTime();
+    if (!moved.isEmpty()) {
+        for (int& r : m_group.rows) {
+            if (r >= 0)
+                r = moved.at(r);
+        }
+    }
 }
 
 void TimelineController::release()
@@ -292,6 +332,7 @@ void TimelineController::release()
 void TimelineController::endDrags()
 {
     m_drag = Drag::None;
+    m_group = {};
     setStatus(QString());
 }
 

@@ -13,6 +13,7 @@ namespace kalvio {
 
 class MediaPlayer;
 class Project;
+class clsSlideSyn;
 class SyncListController;
 
 // The timeline strip Picture1: ruler, playhead, markers, scroll position and zoom, all in the
@@ -86,6 +87,16 @@ private:
     void dragAllMarkers(double x);
     void afterZoom();
 
+    // Rows of the items a group drag moves, found once when the drag starts and carried through
+    // every re-sort, so that a step does not read thousands of time texts back.
+    struct GroupDrag {
+        QVector<clsSlideSyn*> items;
+        QVector<int> rows;     // -1: the item has no row
+        QVector<QString> texts; // the row's time text as this drag last wrote it
+    };
+    void buildGroupDrag();
+    bool groupDragValid() const;
+
     Project& m_project;
     MediaPlayer& m_player;
     SyncListController& m_syncList;
@@ -99,6 +110,7 @@ private:
     Drag m_drag = Drag::None;
     int m_dragMarker = 0;
     QString m_status;
+    GroupDrag m_group;
 };
 
 } // namespace kalvio

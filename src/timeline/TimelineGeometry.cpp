@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace kalvio {
@@ -32,6 +33,16 @@ qint32 toInt32(double value)
 }
 
 } // namespace
+
+QString formatTimeText(qint32 ms)
+{
+    if (ms < 0)
+        return FormatMs(ms);
+    const qint32 seconds = ms / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", seconds / 3600, seconds / 60 % 60, seconds % 60, ms % 1000);
+    return QString::fromLatin1(text);
+}
 
 int TimelineGeometry::clampScroll(double v)
 {

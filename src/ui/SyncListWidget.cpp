@@ -28,7 +28,11 @@ SyncListWidget::SyncListWidget(Project& project, SyncListController& controller,
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setSectionResizeMode(SyncListModel::ContentsColumn, QHeaderView::Stretch);
-    m_view->horizontalHeader()->setSectionResizeMode(SyncListModel::TimeColumn, QHeaderView::ResizeToContents);
+    // A fixed width for the time texts: measuring thousands of rows on every change of a drag
+    // would cost more than the drag itself.
+    m_view->horizontalHeader()->setSectionResizeMode(SyncListModel::TimeColumn, QHeaderView::Fixed);
+    m_view->horizontalHeader()->resizeSection(SyncListModel::TimeColumn,
+                                              m_view->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 24);
     m_view->setShowGrid(false);
     m_view->installEventFilter(this);
     layout->addWidget(m_view, 1);
