@@ -147,6 +147,7 @@ void MpvPlayer::loadMedia(const QString& path, double startSeconds)
     m_paused = true;
     int yes = 1;
     mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &yes);
+    ++m_loadsIssued;
     command({"loadfile", path.toUtf8(), "replace"});
 }
 
@@ -252,6 +253,9 @@ void MpvPlayer::drainEvents()
                 m_duration = prop->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(prop->data) : 0.0;
             break;
         }
+        case MPV_EVENT_START_FILE:
+            ++m_startsSeen;
+            break;
         case MPV_EVENT_FILE_LOADED:
             m_loaded = true;
             m_eof = false;
@@ -261,6 +265,8 @@ void MpvPlayer::drainEvents()
             break;
         case MPV_EVENT_END_FILE: {
             auto* end = static_cast<mpv_event_end_file*>(event->data);
+            if (m_startsSeen < m_loadsIssued)
+                break; // a file that a newer one replaced
             if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 m_loaded = false;
                 const QString address = m_address;

@@ -81,6 +81,10 @@ private:
     bool m_stopped = true;
     double m_duration = 0.0;
     double m_resumeAt = -1.0;
+    // Files asked for and files libmpv has started: an open that a newer one replaced while it
+    // was still opening may end with an error that is not the author's concern.
+    quint64 m_loadsIssued = 0;
+    quint64 m_startsSeen = 0;
 };
 
 } // namespace kalvio
