@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
 #include "model/ProjectReset.h"
+#include "templates/TemplateLibrary.h"
 #include "timeline/TimelineSession.h"
+#include "ui/TemplateTabPage.h"
 #include "ui/MainWindow.h"
 #include "ui/SynchronizationUi.h"
 #include "ui/SplashWindow.h"
@@ -54,6 +56,7 @@ void Application::loadMainWindow()
     m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir);
     m_prompter.setOwner(m_mainWindow.get());
     PlayerSwitchHooks hooks;
+    hooks.rebuildTemplates = [this] { m_mainWindow->templatePage()->library().UnLoadTemplate(); };
     hooks.resetProject = [this] {
         ResetProject(m_project, {&m_sync->session().bridge, m_mainWindow.get(), m_programDir});
     };

@@ -2,6 +2,8 @@
 
 #include "model/Project.h"
 #include "shell/SettingsStore.h"
+#include "templates/TemplateLibrary.h"
+#include "ui/TemplateTabPage.h"
 #include "timeline/TimelineSession.h"
 #include "ui/PlayerHostWidget.h"
 #include "ui/SyncListWidget.h"
@@ -9,17 +11,16 @@
 #include "ui/TimelineStripWidget.h"
 #include "ui/Twips.h"
 
-#include <QDockWidget>
-#include <utility>
-#include <QHBoxLayout>
-
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kalvio {
 
@@ -57,6 +58,7 @@ MainWindow::MainWindow(Project& project, SettingsStore& settings, QString progra
         page->setObjectName(QString::fromLatin1(t.objectName));
         m_tabs->addTab(page, QString::fromLatin1(t.caption));
     }
+    m_templatePage = TemplateTabPage::install(m_tabs->widget(TemplateTab), m_project, m_settings, m_programDir);
     setCentralWidget(m_tabs);
 
     auto* bar = new QStatusBar(this);
@@ -115,6 +117,7 @@ void MainWindow::selectFirstTab()
 
 void MainWindow::loadTemplateLibrary()
 {
+    m_templatePage->library().startUp();
 }
 
 void MainWindow::loadPlayer(bool windowsMedia)

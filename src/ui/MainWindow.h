@@ -13,6 +13,7 @@ namespace kalvio {
 
 class Project;
 class SettingsStore;
+class TemplateTabPage;
 class SynchronizationUi;
 
 // frmCourseware: the main window. It shows the project's models and forwards the author's input
@@ -26,6 +27,7 @@ public:
     ~MainWindow() override;
 
     QTabWidget* tabs() const { return m_tabs; }
+    TemplateTabPage* templatePage() const { return m_templatePage; }
     QLabel* statusPanel(int index) const;
 
     // Asked before the window closes; false keeps it open. Without an answer it closes.
@@ -63,6 +65,7 @@ private:
     SettingsStore& m_settings;
     QString m_programDir;
     QTabWidget* m_tabs = nullptr;
+    TemplateTabPage* m_templatePage = nullptr;
     QList<QLabel*> m_statusPanels;
     std::function<bool()> m_closeGuard;
     SynchronizationUi* m_sync = nullptr;
