@@ -201,7 +201,9 @@ void MainWindow::hostSynchronization(SynchronizationUi& sync)
     addDockWidget(Qt::BottomDockWidgetArea, dock);
     connect(&sync.session().timeline, &TimelineController::statusTextChanged, statusPanel(0), &QLabel::setText);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int current) {
-        m_sync->tabChanged(std::exchange(m_previousTab, current), current);
+        const int previous = std::exchange(m_previousTab, current);
+        if (m_sync)
+            m_sync->tabChanged(previous, current);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "shell/Startup.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -68,7 +69,7 @@ private:
     TemplateTabPage* m_templatePage = nullptr;
     QList<QLabel*> m_statusPanels;
     std::function<bool()> m_closeGuard;
-    SynchronizationUi* m_sync = nullptr;
+    QPointer<SynchronizationUi> m_sync;
     int m_previousTab = 0;
 };
 

@@ -119,6 +119,22 @@ TEST_F(MpvHost, AFileItCannotPlayGivesAMessage)
     EXPECT_TRUE(player.mediaFile().isEmpty());
 }
 
+TEST_F(MpvHost, MidiIsNotDecodedAndTheAuthorIsTold)
+{
+    // A valid one-note standard MIDI file: no decoder plays it, which must not pass in silence.
+    const QByteArray midi = QByteArray::fromHex("4d546864000000060000000100604d54726b0000000d00903c40604080"
+                                                "3c4000ff2f00");
+    const QString path = s_dir->filePath(QStringLiteral("tune.mid"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(midi);
+    f.close();
+    bridge.SetMPFile(path);
+    player.play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages.isEmpty(); }, 10000)) << s(reports);
+    EXPECT_TRUE(prompter.messages.first().contains(QStringLiteral("tune.mid"))) << s(prompter.messages);
+}
+
 TEST_F(MpvHost, APictureIsShownNotPlayed)
 {
     bridge.SetMPFile(QStringLiteral("/opt/kalvio/shares/bg.jpg"));
@@ -131,12 +147,18 @@ TEST_F(MpvHost, APictureIsShownNotPlayed)
 
 TEST_F(MpvHost, PlaysTheOtherFormats)
 {
-    for (const char* name : {"clip.webm", "clip.mkv", "clip.ogg", "clip.m4a", "clip.avi", "clip.mpg", "clip.mp3", "clip.wav"}) {
+    // Every kind the import filters name that the decoders know, and the usual formats of today.
+    for (const char* name : {"clip.asf", "clip.wma", "clip.avi", "clip.wav", "clip.mpg", "clip.mpeg", "clip.mpa",
+                             "clip.mp3", "clip.rm", "clip.rmvb", "clip.ra", "clip.mov", "clip.webm", "clip.mkv",
+                             "clip.ogg", "clip.m4a"}) {
         SCOPED_TRACE(name);
         const QString path = s_dir->filePath(QString::fromLatin1(name));
         ASSERT_TRUE(MakeTestMedia(path, 2));
         bridge.SetMPFile(path);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return player.duration() > 1.5; }, 10000)) << player.duration();
+        player.play();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bridge.GetPlayerPosition() > 300; }, 10000))
+            << "position " << bridge.GetPlayerPosition();
+        bridge.StopPlayer();
         EXPECT_TRUE(prompter.messages.isEmpty()) << s(prompter.messages);
     }
 }

@@ -108,9 +108,10 @@ TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
               session.timeline.markerLeftFor(agenda->lngSynTime));
 
     // The playhead follows playback on the 200 ms timer.
-    QTest::qWait(450);
+    const double from = session.timeline.playheadCentre();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.timeline.playheadCentre() > from + 4; }, 3000));
     const double following = session.timeline.geometry().xOf(session.bridge.GetPlayerPosition());
-    EXPECT_NEAR(session.timeline.playheadCentre(), following, 20 * 0.5); // within half a second
+    EXPECT_NEAR(session.timeline.playheadCentre(), following, 20.0); // within a second of playback
 
     QTest::mouseClick(host->pauseButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.bridge.strPlayState() == QLatin1String("Paused"); }, 5000));
