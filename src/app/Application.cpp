@@ -15,6 +15,7 @@ Application::Application(QString programDir, QString projectPath)
     : m_programDir(std::move(programDir))
     , m_projectPath(std::move(projectPath))
     , m_settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile())
+    , m_commands(m_project, m_settings, m_prompter, m_programDir)
 {
     m_clock.start();
     QObject::connect(&m_instance, &SingleInstance::activationRequested, &m_project,
@@ -28,7 +29,12 @@ Application::~Application()
 
 bool Application::start()
 {
-    return RunSplashLoad(m_settings, m_project, *this);
+    if (!RunSplashLoad(m_settings, m_project, *this))
+        return false;
+    // A project named on the command line opens once the window is up.
+    if (!m_projectPath.isEmpty())
+        m_commands.openProjectFile(QFileInfo(m_projectPath).absoluteFilePath());
+    return true;
 }
 
 bool Application::ActivatePrevInstance()
@@ -46,7 +52,8 @@ void Application::showSplash(const QString& versionLabel)
 
 void Application::loadMainWindow()
 {
-    m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir);
+    m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir, m_commands);
+    m_commands.setWindow(m_mainWindow.get());
     m_prompter.setOwner(m_mainWindow.get());
     LoadMainWindow(m_settings, m_project, *m_mainWindow, GetTempDirectory());
 }
@@ -87,7 +94,8 @@ void Application::onActivationRequested(const QString& projectPath)
 {
     if (m_mainWindow)
         m_mainWindow->bringToFront();
-    Q_UNUSED(projectPath);
+    if (!projectPath.isEmpty())
+        m_commands.openProjectFile(projectPath);
 }
 
 } // namespace kalvio

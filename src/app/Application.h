@@ -4,6 +4,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
+#include "ui/ShellCommands.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QElapsedTimer>
@@ -45,6 +46,7 @@ private:
     Project m_project;
     SingleInstance m_instance;
     WidgetPrompter m_prompter;
+    ShellCommands m_commands;
     std::unique_ptr<MainWindow> m_mainWindow;
     QPointer<SplashWindow> m_splash;
     qint64 m_pausedMs = 0;

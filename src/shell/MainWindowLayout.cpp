@@ -209,7 +209,7 @@ void layoutPublishTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
     // "Video URL"
     const TwipsRect url = rect(web.right() + 100, f.y0, 5655.0 * f.W / kReferenceWidth, 1500);
     c[QStringLiteral("FrameVideoUrl")] = url;
-    const int urlLabelW = 1500;
+    const int urlLabelW = 1800;
     c[QStringLiteral("lblMediaUrl")] = TwipsRect{150, 345, urlLabelW, 255};
     c[QStringLiteral("strMediaUrl")] = TwipsRect{150 + urlLabelW + 100, 315, url.width - urlLabelW - 400, d.boxHeight};
     for (int i = 0; i < 3; ++i)
