@@ -71,6 +71,7 @@ HelpWindow::HelpWindow(QString helpFolder, QWidget* parent)
 
     auto* bar = addToolBar(QStringLiteral("Help"));
     bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* back = bar->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("&Back"), m_browser, &QTextBrowser::backward);
     QAction* forward = bar->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("&Forward"), m_browser, &QTextBrowser::forward);
     bar->addAction(AppIcons::button(QStringLiteral("help")), QStringLiteral("&Contents"), this,
