@@ -13,16 +13,10 @@ namespace kalvio {
 
 namespace {
 
-// Position (0-based) of the last separator, searching from the second character on as the
-// program always has; -1 when there is none.
+// Position (0-based) of the last separator; -1 when there is none.
 qsizetype lastSeparator(const QString& path)
 {
-    qsizetype hit = -1;
-    for (qsizetype i = 1; i < path.size(); ++i) {
-        if (path.at(i) == QLatin1Char('/'))
-            hit = i;
-    }
-    return hit;
+    return path.lastIndexOf(QLatin1Char('/'));
 }
 
 void letEventsRun()
@@ -80,8 +74,10 @@ void CopyFolderFiles(const QString& source, const QString& destination, CopyProg
         if (!entry.isDir()) {
             const QString target = destination + QLatin1Char('/') + entry.fileName();
             const QFileInfo existing(target);
-            // A read-only destination file is kept, as the author protected it.
-            const bool protectedTarget = existing.exists() && !existing.isWritable();
+            // A read-only destination file is kept, as the author protected it (judged by its
+            // mode bits, so the answer is the same for every user).
+            const bool protectedTarget = existing.exists() && existing.isFile()
+                                         && !(existing.permissions() & QFileDevice::WriteOwner);
             const QString staged = target + QStringLiteral(".kalvio-copy");
             // Copy beside the target first, so a failed copy never costs the old file.
             QFile::remove(staged);

@@ -18,8 +18,7 @@ bool FileExists(const QString& path);
 // True only for a non-empty path naming an existing folder.
 bool FolderExists(const QString& path);
 
-// The text after the last "/" (the whole text when there is none). The first character is never
-// taken as a separator, so "/x" gives "x" and "/" gives "/".
+// The text after the last "/" (the whole text when there is none): "/x" gives "x".
 QString FileNameOf(const QString& path);
 
 // The text up to and including the last "/"; "" when there is none.
