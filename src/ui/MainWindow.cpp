@@ -90,6 +90,11 @@ MainWindow::MainWindow(Project& project, SettingsStore& settings, QString progra
     setMinimumSize(twipsToPixels(kMinWindowWidth, this), twipsToPixels(kMinWindowHeight, this));
     resize(twipsToPixels(12000, this), twipsToPixels(9000, this));
 
+    // The empty slide view shows the program's placeholder picture until a slide is selected.
+    const QString logo = m_programDir + QStringLiteral("/shares/pptlogo.jpg");
+    if (FileExists(logo))
+        showPicture(logo);
+
     setWindowTitle(m_project.caption());
     connect(&m_project, &Project::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_actions, &MainActions::tabRequested, m_tabs, &QTabWidget::setCurrentIndex);
@@ -405,6 +410,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!isMinimized())
         savePlacement();
     event->accept();
+    // The program ends with its main window: the help, about and other windows it owns close too.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->isWindow() && w->isVisible())
+            w->close();
+    }
 }
 
 } // namespace kalvio

@@ -75,12 +75,15 @@ TEST_F(ShellCommandsTest, ExitAnsweredCancelKeepsTheWindowOpen)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(window.isVisible());
 
-    // Answered otherwise the window closes and keeps its placement.
+    // Answered otherwise the window closes and keeps its placement; its other windows close too.
+    commands.help(QStringLiteral("/introduction.htm"));
+    ASSERT_TRUE(commands.helpWindow()->isVisible());
     allow = true;
     window.actions().action(QStringLiteral("mnuExit"))->trigger();
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(settings.setting(QStringLiteral("Width")).isEmpty());
+    EXPECT_FALSE(commands.helpWindow()->isVisible());
 }
 
 TEST_F(ShellCommandsTest, HelpOpensEachTopicPageOfTheSharesFolder)
