@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "model/Project.h"
+#include "model/ResourceTreeModel.h"
 #include "shell/MainActions.h"
 #include "shell/MainCommands.h"
 #include "shell/SettingsStore.h"
@@ -193,9 +194,15 @@ void MainWindow::buildPages()
     BuildPublishPage(m_tabs->widget(PublishTab), m_project, m_commands);
 
     auto* tree = m_tabs->findChild<QTreeView*>(QStringLiteral("FileTreeView"));
+    // An entry offers "&Delete"; a category or the root offers the import submenu. Which import
+    // entries are enabled is the resource tree's business.
     connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
-        if (tree->indexAt(pos).isValid())
-            m_resourcePopup->popup(tree->viewport()->mapToGlobal(pos));
+        const QModelIndex index = tree->indexAt(pos);
+        if (!index.isValid())
+            return;
+        tree->setCurrentIndex(index);
+        const bool entry = index.data(ResourceTreeModel::KeyRole).toString().startsWith(QLatin1String("Tvw"));
+        (entry ? m_resourcePopup : m_importMenu)->popup(tree->viewport()->mapToGlobal(pos));
     });
 }
 
@@ -374,7 +381,14 @@ void MainWindow::applyLayout()
         lvw->setColumnWidth(0, px(m_layout.columnContents));
         lvw->setColumnWidth(1, px(m_layout.columnTime));
     }
-    m_zoomBar->setVisible(m_tabs->currentIndex() != PreviewTab);
+    // On the preview tab the tab control lies over the timeline strip; elsewhere the strip shows.
+    const bool preview = m_tabs->currentIndex() == PreviewTab;
+    m_zoomBar->setVisible(!preview);
+    if (preview) {
+        m_tabs->raise();
+    } else if (QWidget* strip = m_form->findChild<QWidget*>(QStringLiteral("Picture1"), Qt::FindDirectChildrenOnly)) {
+        strip->raise();
+    }
     m_form->setUpdatesEnabled(true);
     m_inLayout = false;
     if (m_layout.rebuildTemplates) {

@@ -175,7 +175,10 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommandsAndTabsReportThePreviousTab)
     // The preview covers the timeline: the zoom bar is gone until another tab is chosen.
     EXPECT_TRUE(window.zoomToolbar()->isHidden());
     const QRect previewTabs = window.tabs()->geometry();
-    EXPECT_GT(previewTabs.bottom(), control<QWidget>("Picture1")->geometry().top());
+    const QRect strip = control<QWidget>("Picture1")->geometry();
+    EXPECT_GT(previewTabs.bottom(), strip.top());
+    QWidget* onTop = window.centralWidget()->childAt(strip.center());
+    EXPECT_TRUE(onTop && (onTop == window.tabs() || window.tabs()->isAncestorOf(onTop)));
 
     QTest::keyClick(window.tabs()->currentWidget(), Qt::Key_F1);
     EXPECT_TRUE(window.zoomToolbar()->isHidden());
