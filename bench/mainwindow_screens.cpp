@@ -64,6 +64,12 @@ int main(int argc, char** argv)
         settle();
         window.grab().save(QStringLiteral("%1/tab%2.png").arg(out).arg(tab));
     }
+    // The publish tab with both FTP frames shown.
+    project.publishPanel.optWebFTP_Click();
+    project.publishPanel.chkVideoToAnothor_Click(true);
+    settle();
+    window.grab().save(out + QStringLiteral("/tab4-ftp.png"));
+
     commands.help(QStringLiteral("/SynchonizeSlidetovideo.htm"));
     settle();
     commands.helpWindow()->grab().save(out + QStringLiteral("/help.png"));
