@@ -18,9 +18,9 @@ int r(double v)
     return static_cast<int>(std::lround(v));
 }
 
-TwipsRect rect(double left, double top, double width, double height)
+LayoutRect rect(double left, double top, double width, double height)
 {
-    return TwipsRect{r(left), r(top), r(width), r(height)};
+    return LayoutRect{r(left), r(top), r(width), r(height)};
 }
 
 // Everything the tab pages are laid out from.
@@ -39,14 +39,14 @@ void layoutForm(const LayoutInput& in, const Frame& f, LayoutResult& out)
     const LayoutDesign& d = in.design;
     const int inner = f.H - m.menuBarHeight;
     const int formHeight = inner - m.statusBarHeight;
-    out.controls[QStringLiteral("CoolBar1")] = TwipsRect{0, 0, f.W, m.bandHeight};
+    out.controls[QStringLiteral("CoolBar1")] = LayoutRect{0, 0, f.W, m.bandHeight};
     // On the preview tab the tab control covers the timeline; elsewhere it stops above it.
     const int tabHeight = in.previewShown ? formHeight - f.tabTop : formHeight - d.stripHeight - f.tabTop - 30;
-    out.controls[QStringLiteral("SSTab1")] = TwipsRect{0, f.tabTop, f.W, tabHeight};
+    out.controls[QStringLiteral("SSTab1")] = LayoutRect{0, f.tabTop, f.W, tabHeight};
     const int stripTop = formHeight - d.stripHeight;
-    out.controls[QStringLiteral("Picture1")] = TwipsRect{d.stripLeft, stripTop, f.W - d.stripLeft - 200, d.stripHeight};
+    out.controls[QStringLiteral("Picture1")] = LayoutRect{d.stripLeft, stripTop, f.W - d.stripLeft - 200, d.stripHeight};
     out.controls[QStringLiteral("Toolbar2")] =
-        TwipsRect{(d.stripLeft - d.zoomBarWidth) / 2, stripTop + 200, d.zoomBarWidth, d.zoomBarHeight};
+        LayoutRect{(d.stripLeft - d.zoomBarWidth) / 2, stripTop + 200, d.zoomBarWidth, d.zoomBarHeight};
 }
 
 void layoutSynchronizeTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
@@ -79,39 +79,39 @@ void layoutSynchronizeTab(const LayoutInput& in, const Frame& f, LayoutResult& o
     }
     const double slideLeft = treeLeft + treeW + 150;
     const double top = f.y0;
-    const TwipsRect slide = rect(slideLeft, top, slideW, slideH);
+    const LayoutRect slide = rect(slideLeft, top, slideW, slideH);
     out.controls[QStringLiteral("ImgPPT")] = slide;
     out.controls[QStringLiteral("WBHtml")] = slide;
-    const TwipsRect player = rect(slideLeft + slideW + playerGap, top, pw, d.playerHeight);
+    const LayoutRect player = rect(slideLeft + slideW + playerGap, top, pw, d.playerHeight);
     out.controls[QStringLiteral("PicVideo")] = player;
-    out.controls[QStringLiteral("imgHelp")] = TwipsRect{player.left, player.bottom(), d.helpIconSize, d.helpIconSize};
+    out.controls[QStringLiteral("imgHelp")] = LayoutRect{player.left, player.bottom(), d.helpIconSize, d.helpIconSize};
 
     // Resource tree with the import button below it and the delete button beside or below that.
-    const TwipsRect tree = rect(treeLeft, top, treeW, f.avail - 2 * d.loadFilesHeight - 200);
+    const LayoutRect tree = rect(treeLeft, top, treeW, f.avail - 2 * d.loadFilesHeight - 200);
     out.controls[QStringLiteral("FileTreeView")] = tree;
-    const TwipsRect load{tree.left, tree.bottom() + 50, d.loadFilesWidth, d.loadFilesHeight};
+    const LayoutRect load{tree.left, tree.bottom() + 50, d.loadFilesWidth, d.loadFilesHeight};
     out.controls[QStringLiteral("cmdLoadFile")] = load;
     out.treeDeleteBesideLoad = tree.width >= d.loadFilesWidth + d.treeDeleteSize;
     out.controls[QStringLiteral("cmdTvwDel")] =
-        out.treeDeleteBesideLoad ? TwipsRect{tree.right() - d.treeDeleteSize, load.top, d.treeDeleteSize, d.treeDeleteSize}
-                                 : TwipsRect{tree.left, load.bottom() + 50, d.treeDeleteSize, d.treeDeleteSize};
+        out.treeDeleteBesideLoad ? LayoutRect{tree.right() - d.treeDeleteSize, load.top, d.treeDeleteSize, d.treeDeleteSize}
+                                 : LayoutRect{tree.left, load.bottom() + 50, d.treeDeleteSize, d.treeDeleteSize};
 
     // Slide list below the slide view, its buttons in a column beside it from the bottom up.
-    const TwipsRect list = rect(slideLeft, top + slideH + 100, 4075.0 * slideW / kReferenceSlideWidth - 700,
+    const LayoutRect list = rect(slideLeft, top + slideH + 100, 4075.0 * slideW / kReferenceSlideWidth - 700,
                                 f.avail - slideH - 200);
     out.controls[QStringLiteral("List1")] = list;
     const int column = list.right() + 80;
     int buttonTop = list.bottom();
     for (const char* name : {"cmdListEdit", "cmdListDelete", "cmdListDown", "cmdListUp", "cmdNext"}) {
         buttonTop -= d.listButtonHeight;
-        out.controls[QString::fromLatin1(name)] = TwipsRect{column, buttonTop, d.listButtonWidth, d.listButtonHeight};
+        out.controls[QString::fromLatin1(name)] = LayoutRect{column, buttonTop, d.listButtonWidth, d.listButtonHeight};
     }
 }
 
 void layoutPropertyTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
 {
     const LayoutDesign& d = in.design;
-    const TwipsRect lvw = rect(200, f.y0, 4695.0 * f.W / kReferenceWidth, f.avail * 4335.0 / kReferenceTabHeight);
+    const LayoutRect lvw = rect(200, f.y0, 4695.0 * f.W / kReferenceWidth, f.avail * 4335.0 / kReferenceTabHeight);
     out.controls[QStringLiteral("LvwContent")] = lvw;
     out.columnContents = r(lvw.width * 3200.0 / 4640.0 - 100);
     out.columnTime = r(lvw.width * 1440.0 / 4640.0 + 30);
@@ -119,7 +119,7 @@ void layoutPropertyTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
     const int buttonLeft = lvw.right() + 100;
     const int editTop = lvw.bottom() - 800;
     auto button = [&](const char* name, int top) {
-        out.controls[QString::fromLatin1(name)] = TwipsRect{buttonLeft, top, d.lvwButtonWidth, d.lvwButtonHeight};
+        out.controls[QString::fromLatin1(name)] = LayoutRect{buttonLeft, top, d.lvwButtonWidth, d.lvwButtonHeight};
     };
     button("cmdLvwEdit", editTop);
     button("cmdLvwDel", editTop + 450);
@@ -127,22 +127,22 @@ void layoutPropertyTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
     button("cmdDemote", editTop - 900);
 
     // "Presentation Info" and its boxes (inside the frame).
-    const TwipsRect info = rect(lvw.right() + 800, f.y0, 5535.0 * f.W / kReferenceWidth, f.avail * 4455.0 / kReferenceTabHeight);
+    const LayoutRect info = rect(lvw.right() + 800, f.y0, 5535.0 * f.W / kReferenceWidth, f.avail * 4455.0 / kReferenceTabHeight);
     out.controls[QStringLiteral("fraInfo")] = info;
     const int boxW = info.width - 400;
-    out.controls[QStringLiteral("lblTitle")] = TwipsRect{200, 300, boxW, 255};
-    out.controls[QStringLiteral("strTitle")] = TwipsRect{200, 555, boxW, d.boxHeight};
-    out.controls[QStringLiteral("lblPresenter")] = TwipsRect{200, 960, boxW, 255};
-    out.controls[QStringLiteral("strPresenter")] = TwipsRect{200, 1215, boxW, 855};
-    out.controls[QStringLiteral("lblLogo")] = TwipsRect{200, 2160, boxW, 255};
-    const TwipsRect logo{200, 2415, boxW - 800, d.boxHeight};
+    out.controls[QStringLiteral("lblTitle")] = LayoutRect{200, 300, boxW, 255};
+    out.controls[QStringLiteral("strTitle")] = LayoutRect{200, 555, boxW, d.boxHeight};
+    out.controls[QStringLiteral("lblPresenter")] = LayoutRect{200, 960, boxW, 255};
+    out.controls[QStringLiteral("strPresenter")] = LayoutRect{200, 1215, boxW, 855};
+    out.controls[QStringLiteral("lblLogo")] = LayoutRect{200, 2160, boxW, 255};
+    const LayoutRect logo{200, 2415, boxW - 800, d.boxHeight};
     out.controls[QStringLiteral("strLogoPath")] = logo;
-    out.controls[QStringLiteral("cmdLogoBrowse")] = TwipsRect{logo.right() + 60, logo.top - 15, 740, d.buttonHeight};
-    out.controls[QStringLiteral("lblIntro")] = TwipsRect{200, 2820, boxW, 255};
+    out.controls[QStringLiteral("cmdLogoBrowse")] = LayoutRect{logo.right() + 60, logo.top - 15, 740, d.buttonHeight};
+    out.controls[QStringLiteral("lblIntro")] = LayoutRect{200, 2820, boxW, 255};
     // The frame's top counts from the tab control's top, as the tab captions sit above the page.
     const int introTop = 3075;
     const int introH = std::max(d.boxHeight, f.header + info.top + info.height - introTop - 700);
-    out.controls[QStringLiteral("strIntro")] = TwipsRect{200, introTop, boxW, introH};
+    out.controls[QStringLiteral("strIntro")] = LayoutRect{200, introTop, boxW, introH};
 }
 
 // The rows of an FTP settings frame: anonymous box, site with "TestFTP", login, port, folder with
@@ -152,18 +152,18 @@ void layoutFtpFrame(const LayoutDesign& d, int frameWidth, const QStringList& na
     const int boxLeft = 1400;
     const int boxW = frameWidth - 200 - 1400 - d.buttonWidth;
     const int rows[] = {240, 560, 890, 1220, 1550, 1880};
-    out.controls[names[0]] = TwipsRect{boxLeft, rows[0], 1800, 285};
+    out.controls[names[0]] = LayoutRect{boxLeft, rows[0], 1800, 285};
     const QString boxes[] = {names[1], names[2], names[3], names[4], names[5]};
     const QString labels[] = {names[6], names[7], names[8], names[9], names[10]};
     for (int i = 0; i < 5; ++i) {
         const int width = i == 3 ? 800 : boxW; // the port is a short number
-        out.controls[boxes[i]] = TwipsRect{boxLeft, rows[i + 1], width, d.boxHeight};
-        out.controls[labels[i]] = TwipsRect{150, rows[i + 1] + 30, d.labelWidth, 255};
+        out.controls[boxes[i]] = LayoutRect{boxLeft, rows[i + 1], width, d.boxHeight};
+        out.controls[labels[i]] = LayoutRect{150, rows[i + 1] + 30, d.labelWidth, 255};
     }
-    const TwipsRect site = out.controls[names[1]];
-    out.controls[names[11]] = TwipsRect{site.right() + 60, site.top - 15, d.buttonWidth, d.buttonHeight};
-    const TwipsRect dir = out.controls[names[5]];
-    out.controls[names[12]] = TwipsRect{dir.right() + 60, dir.top - 15, d.buttonWidth, d.buttonHeight};
+    const LayoutRect site = out.controls[names[1]];
+    out.controls[names[11]] = LayoutRect{site.right() + 60, site.top - 15, d.buttonWidth, d.buttonHeight};
+    const LayoutRect dir = out.controls[names[5]];
+    out.controls[names[12]] = LayoutRect{dir.right() + 60, dir.top - 15, d.buttonWidth, d.buttonHeight};
 }
 
 void layoutPublishTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
@@ -172,25 +172,25 @@ void layoutPublishTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
     auto& c = out.controls;
 
     // "Web Content"
-    const TwipsRect web = rect(200, f.y0, 5535.0 * f.W / kReferenceWidth, 3480);
+    const LayoutRect web = rect(200, f.y0, 5535.0 * f.W / kReferenceWidth, 3480);
     c[QStringLiteral("FrameWeb")] = web;
-    c[QStringLiteral("OptWebNative")] = TwipsRect{200, 300, 1500, 285};
-    c[QStringLiteral("optWebFTP")] = TwipsRect{web.width - 300 - 900, 300, 900, 285};
-    c[QStringLiteral("lblStartTime")] = TwipsRect{200, 730, 1000, 255};
-    c[QStringLiteral("txtStartTime")] = TwipsRect{1250, 700, 800, d.boxHeight};
-    c[QStringLiteral("lblSeconds")] = TwipsRect{2120, 730, 900, 255};
-    c[QStringLiteral("strWebUrl")] = TwipsRect{200, 700, web.width - 500, d.boxHeight};
+    c[QStringLiteral("OptWebNative")] = LayoutRect{200, 300, 1500, 285};
+    c[QStringLiteral("optWebFTP")] = LayoutRect{web.width - 300 - 900, 300, 900, 285};
+    c[QStringLiteral("lblStartTime")] = LayoutRect{200, 730, 1000, 255};
+    c[QStringLiteral("txtStartTime")] = LayoutRect{1250, 700, 800, d.boxHeight};
+    c[QStringLiteral("lblSeconds")] = LayoutRect{2120, 730, 900, 255};
+    c[QStringLiteral("strWebUrl")] = LayoutRect{200, 700, web.width - 500, d.boxHeight};
 
-    const TwipsRect save{100, 1100, web.width - 200, 1300};
+    const LayoutRect save{100, 1100, web.width - 200, 1300};
     c[QStringLiteral("WebSaveFrame")] = save;
-    c[QStringLiteral("lblWebSavePath")] = TwipsRect{150, 345, 550, 255};
-    const TwipsRect path{750, 315, web.width - 1200, d.boxHeight};
+    c[QStringLiteral("lblWebSavePath")] = LayoutRect{150, 345, 550, 255};
+    const LayoutRect path{750, 315, web.width - 1200, d.boxHeight};
     c[QStringLiteral("strWebSavePath")] = path;
-    const TwipsRect create{path.right() - d.buttonWidth, path.bottom() + 150, d.buttonWidth, d.buttonHeight};
+    const LayoutRect create{path.right() - d.buttonWidth, path.bottom() + 150, d.buttonWidth, d.buttonHeight};
     c[QStringLiteral("cmdWebCreate")] = create;
-    c[QStringLiteral("cmdWebBrowse")] = TwipsRect{create.left - d.buttonWidth - 60, create.top, d.buttonWidth, d.buttonHeight};
+    c[QStringLiteral("cmdWebBrowse")] = LayoutRect{create.left - d.buttonWidth - 60, create.top, d.buttonWidth, d.buttonHeight};
 
-    const TwipsRect webFtp{100, 1100, web.width - 200, 2280};
+    const LayoutRect webFtp{100, 1100, web.width - 200, 2280};
     c[QStringLiteral("WebFTPFrame")] = webFtp;
     layoutFtpFrame(d, webFtp.width,
                    {QStringLiteral("chkWebAnonymous"), QStringLiteral("strWebSite"), QStringLiteral("strWebUserName"),
@@ -201,27 +201,27 @@ void layoutPublishTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
                    out);
 
     // "&Publish" and the upload progress below "Web Content".
-    const TwipsRect publish{web.right() - d.publishWidth, web.bottom() + 200, d.publishWidth, d.publishHeight};
+    const LayoutRect publish{web.right() - d.publishWidth, web.bottom() + 200, d.publishWidth, d.publishHeight};
     c[QStringLiteral("cmdPublish")] = publish;
-    c[QStringLiteral("lblUpload")] = TwipsRect{web.left, publish.top - 30, web.width - d.publishWidth - 200, 255};
-    c[QStringLiteral("pb")] = TwipsRect{web.left, publish.top + 225, web.width - d.publishWidth - 200, 195};
+    c[QStringLiteral("lblUpload")] = LayoutRect{web.left, publish.top - 30, web.width - d.publishWidth - 200, 255};
+    c[QStringLiteral("pb")] = LayoutRect{web.left, publish.top + 225, web.width - d.publishWidth - 200, 195};
 
     // "Video URL"
-    const TwipsRect url = rect(web.right() + 100, f.y0, 5655.0 * f.W / kReferenceWidth, 1500);
+    const LayoutRect url = rect(web.right() + 100, f.y0, 5655.0 * f.W / kReferenceWidth, 1500);
     c[QStringLiteral("FrameVideoUrl")] = url;
     const int urlLabelW = 1800;
-    c[QStringLiteral("lblMediaUrl")] = TwipsRect{150, 345, urlLabelW, 255};
-    c[QStringLiteral("strMediaUrl")] = TwipsRect{150 + urlLabelW + 100, 315, url.width - urlLabelW - 400, d.boxHeight};
+    c[QStringLiteral("lblMediaUrl")] = LayoutRect{150, 345, urlLabelW, 255};
+    c[QStringLiteral("strMediaUrl")] = LayoutRect{150 + urlLabelW + 100, 315, url.width - urlLabelW - 400, d.boxHeight};
     for (int i = 0; i < 3; ++i)
-        c[QStringLiteral("lblUrlSample%1").arg(i + 1)] = TwipsRect{150, 700 + 240 * i, url.width - 800, 240};
-    c[QStringLiteral("ImgVideoURLHelp")] = TwipsRect{url.width - 150 - d.helpIconSize, 760, d.helpIconSize, d.helpIconSize};
+        c[QStringLiteral("lblUrlSample%1").arg(i + 1)] = LayoutRect{150, 700 + 240 * i, url.width - 800, 240};
+    c[QStringLiteral("ImgVideoURLHelp")] = LayoutRect{url.width - 150 - d.helpIconSize, 760, d.helpIconSize, d.helpIconSize};
 
     // "Video/Audio" with "Publish to seperate place" one third into its top edge.
-    const TwipsRect video{url.left, url.bottom() + 150, url.width, 2660};
+    const LayoutRect video{url.left, url.bottom() + 150, url.width, 2660};
     c[QStringLiteral("FrameVideoFTP")] = video;
-    c[QStringLiteral("chkVideoToAnothor")] = TwipsRect{video.left + video.width / 3, video.top - 15, 2600, 285};
-    c[QStringLiteral("lblMediaHint")] = TwipsRect{200, 420, video.width - 400, 900};
-    const TwipsRect mediaFtp{100, 300, video.width - 200, 2280};
+    c[QStringLiteral("chkVideoToAnothor")] = LayoutRect{video.left + video.width / 3, video.top - 15, 2600, 285};
+    c[QStringLiteral("lblMediaHint")] = LayoutRect{200, 420, video.width - 400, 900};
+    const LayoutRect mediaFtp{100, 300, video.width - 200, 2280};
     c[QStringLiteral("MediaFTPFrame")] = mediaFtp;
     layoutFtpFrame(d, mediaFtp.width,
                    {QStringLiteral("chkVideoAnonymous"), QStringLiteral("strMediaSite"), QStringLiteral("strMediaUserName"),
@@ -230,49 +230,22 @@ void layoutPublishTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
                     QStringLiteral("lblMediaPort"), QStringLiteral("lblMediaFTPDir"), QStringLiteral("cmdMediaTestFTP"),
                     QStringLiteral("cmdFTPBrowse1")},
                    out);
-    const TwipsRect mediaSave{100, 300, video.width - 200, 1300};
+    const LayoutRect mediaSave{100, 300, video.width - 200, 1300};
     c[QStringLiteral("MediaSaveFrame")] = mediaSave;
-    const TwipsRect mediaPath{750, 315, mediaSave.width - 1000, d.boxHeight};
+    const LayoutRect mediaPath{750, 315, mediaSave.width - 1000, d.boxHeight};
     c[QStringLiteral("strMediaSavePath")] = mediaPath;
-    const TwipsRect mediaCreate{mediaPath.right() - d.buttonWidth, mediaPath.bottom() + 150, d.buttonWidth, d.buttonHeight};
+    const LayoutRect mediaCreate{mediaPath.right() - d.buttonWidth, mediaPath.bottom() + 150, d.buttonWidth, d.buttonHeight};
     c[QStringLiteral("cmdMediaCreate")] = mediaCreate;
     c[QStringLiteral("cmdMediaBrowse")] =
-        TwipsRect{mediaCreate.left - d.buttonWidth - 60, mediaCreate.top, d.buttonWidth, d.buttonHeight};
+        LayoutRect{mediaCreate.left - d.buttonWidth - 60, mediaCreate.top, d.buttonWidth, d.buttonHeight};
 }
 
 void layoutPreviewTab(const LayoutInput&, const Frame& f, LayoutResult& out)
 {
     const int width = f.W > 13800 ? 13200 : f.W - 600;
-    const TwipsRect area{(f.W - width) / 2, f.y0, width, std::max(0, f.H - f.tabTop - 1400)};
+    const LayoutRect area{(f.W - width) / 2, f.y0, width, std::max(0, f.H - f.tabTop - 1400)};
     out.controls[QStringLiteral("fraPreview")] = area;
-    out.controls[QStringLiteral("WebBrowser1")] = TwipsRect{0, 0, area.width, area.height};
-}
-
-void layoutTemplateTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
-{
-    const LayoutDesign& d = in.design;
-    TemplateArea area = in.templateArea;
-    const double target = f.W - 800;
-    if (std::abs(target - (area.pickerWidth + area.descWidth)) > 200 && f.avail > target * 4095 / 11535) {
-        const double pickerW = target * 7800 / 11535;
-        area.scale = pickerW / 7800;
-        area.pickerWidth = r(pickerW);
-        area.pickerHeight = r(0.525 * pickerW);
-        area.descWidth = r(3735 * area.scale);
-        area.descHeight = r(4400 * area.scale);
-        out.rebuildTemplates = true;
-    }
-    out.templateArea = area;
-
-    out.controls[QStringLiteral("lblSelectTemplate")] = TwipsRect{200, f.y0, 7800, 300};
-    const TwipsRect picker{200, f.y0 + 360, area.pickerWidth, area.pickerHeight};
-    out.controls[QStringLiteral("PicTemplate")] = picker;
-    out.controls[QStringLiteral("FlatScrollBar1")] = TwipsRect{0, picker.height - 375, picker.width - 50, 375};
-    const TwipsRect desc{picker.right() + 300, picker.top, area.descWidth, area.descHeight};
-    out.controls[QStringLiteral("fraTemplateDesc")] = desc;
-    out.controls[QStringLiteral("txtTemplateDesc")] = TwipsRect{75, 240, desc.width - 150, desc.height - 300};
-    out.controls[QStringLiteral("cmdGetTemplates")] = TwipsRect{picker.right() - 50 - d.getTemplatesWidth, picker.bottom() + 50,
-                                                                d.getTemplatesWidth, d.getTemplatesHeight};
+    out.controls[QStringLiteral("WebBrowser1")] = LayoutRect{0, 0, area.width, area.height};
 }
 
 } // namespace
@@ -296,7 +269,6 @@ LayoutResult ComputeMainWindowLayout(const LayoutInput& in)
     out.avail = f.avail;
 
     layoutForm(in, f, out);
-    layoutTemplateTab(in, f, out);
     layoutSynchronizeTab(in, f, out);
     layoutPropertyTab(in, f, out);
     layoutPreviewTab(in, f, out);

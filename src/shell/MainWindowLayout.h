@@ -6,14 +6,14 @@
 namespace kalvio {
 
 // A control's place in twips, relative to the control that holds it.
-struct TwipsRect {
+struct LayoutRect {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
     int right() const { return left + width; }
     int bottom() const { return top + height; }
-    bool operator==(const TwipsRect&) const = default;
+    bool operator==(const LayoutRect&) const = default;
 };
 
 // Sizes measured on the running window (they follow the style and fonts), in twips.
@@ -41,8 +41,6 @@ struct LayoutDesign {
     int stripLeft = 720;
     int zoomBarWidth = 540;     // Toolbar2
     int zoomBarHeight = 900;
-    int getTemplatesWidth = 2055;
-    int getTemplatesHeight = 375;
     int buttonWidth = 855;      // "&Browse", "&Create", "TestFTP"
     int buttonHeight = 345;
     int boxHeight = 315;        // one-line text boxes
@@ -51,23 +49,12 @@ struct LayoutDesign {
     int publishHeight = 420;
 };
 
-// The template area as it stands; the layout only rebuilds it when the width changed enough.
-struct TemplateArea {
-    int pickerWidth = 7800;
-    int pickerHeight = 4095;
-    int descWidth = 3735;
-    int descHeight = 4400;
-    double scale = 1.0; // sngTemplateScale
-    bool operator==(const TemplateArea&) const = default;
-};
-
 struct LayoutInput {
     int windowWidth = 12000;  // twips
     int windowHeight = 9000;  // twips, menu bar and status bar included
     bool previewShown = false;
     LayoutMetrics metrics;
     LayoutDesign design;
-    TemplateArea templateArea;
 };
 
 struct LayoutResult {
@@ -76,20 +63,19 @@ struct LayoutResult {
     int avail = 0;        // height available on the tab pages below the top of the player picture
     // Every placed control by object name, relative to its container: the form (CoolBar1, SSTab1,
     // Picture1, Toolbar2), a tab page, or a frame for the controls inside frames.
-    QHash<QString, TwipsRect> controls;
+    QHash<QString, LayoutRect> controls;
     int columnContents = 0; // widths of the synchronization view's columns
     int columnTime = 0;
     bool treeDeleteBesideLoad = true;
-    TemplateArea templateArea;
-    bool rebuildTemplates = false; // the thumbnails must be rebuilt for the new scale
 
-    TwipsRect rect(const QString& name) const { return controls.value(name); }
+    LayoutRect rect(const QString& name) const { return controls.value(name); }
 };
 
 constexpr int kMinWindowWidth = 9800;
 constexpr int kMinWindowHeight = 7600;
 
-// Positions and sizes of every control of the main window for a window size.
+// Positions and sizes of the controls of the main window for a window size. The template area
+// is scaled by the template tab page from the window width and `avail` (TemplateScaleForWindow).
 LayoutResult ComputeMainWindowLayout(const LayoutInput& input);
 
 } // namespace kalvio

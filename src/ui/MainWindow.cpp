@@ -5,8 +5,10 @@
 #include "shell/MainActions.h"
 #include "shell/MainCommands.h"
 #include "shell/SettingsStore.h"
+#include "templates/TemplateLibrary.h"
 #include "ui/AppIcons.h"
 #include "ui/TabPages.h"
+#include "ui/TemplateTabPage.h"
 #include "ui/Twips.h"
 #include "util/FileHelpers.h"
 
@@ -187,7 +189,7 @@ void MainWindow::buildPages()
         page->setObjectName(QString::fromLatin1(t.objectName));
         m_tabs->addTab(page, QString::fromLatin1(t.caption));
     }
-    BuildTemplatePage(m_tabs->widget(TemplateTab), m_commands);
+    m_templatePage = TemplateTabPage::install(m_tabs->widget(TemplateTab), m_project, m_settings, m_programDir);
     BuildSynchronizePage(m_tabs->widget(SynchronizeTab), m_project, m_commands);
     BuildPropertyPage(m_tabs->widget(PropertyTab), m_project, m_commands);
     BuildPreviewPage(m_tabs->widget(PreviewTab));
@@ -283,6 +285,7 @@ void MainWindow::selectFirstTab()
 
 void MainWindow::loadTemplateLibrary()
 {
+    m_templatePage->library().startUp();
 }
 
 void MainWindow::loadPlayer(bool windowsMedia)
@@ -357,7 +360,6 @@ LayoutInput MainWindow::layoutInput() const
     in.metrics.tabHeaderHeight = twips(m_tabs->tabBar()->sizeHint().height());
     in.design.zoomBarHeight = std::max(in.design.zoomBarHeight, twips(m_zoomBar->sizeHint().height()));
     in.design.zoomBarWidth = std::max(in.design.zoomBarWidth, twips(m_zoomBar->sizeHint().width()));
-    in.templateArea = m_templateArea;
     return in;
 }
 
@@ -374,7 +376,7 @@ void MainWindow::applyLayout()
         QWidget* w = m_form->findChild<QWidget*>(it.key());
         if (!w)
             continue;
-        const TwipsRect& r = it.value();
+        const LayoutRect& r = it.value();
         w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
     }
     if (auto* lvw = m_tabs->findChild<QTreeView*>(QStringLiteral("LvwContent"))) {
@@ -389,12 +391,10 @@ void MainWindow::applyLayout()
     } else if (QWidget* strip = m_form->findChild<QWidget*>(QStringLiteral("Picture1"), Qt::FindDirectChildrenOnly)) {
         strip->raise();
     }
+    // The template area rescales, and rebuilds its thumbnails, when the width changed enough.
+    m_templatePage->applyWindowLayout(m_layout.windowWidth, m_layout.avail);
     m_form->setUpdatesEnabled(true);
     m_inLayout = false;
-    if (m_layout.rebuildTemplates) {
-        m_templateArea = m_layout.templateArea;
-        emit templateAreaRescaled(m_templateArea.scale);
-    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -19,6 +19,7 @@ class MainActions;
 class MainCommands;
 class Project;
 class SettingsStore;
+class TemplateTabPage;
 
 // frmCourseware: the main window. It shows the project's models and forwards the author's input
 // to the controllers through MainCommands; the steps of its load handler are the MainWindowParts
@@ -33,6 +34,7 @@ public:
     ~MainWindow() override;
 
     QTabWidget* tabs() const { return m_tabs; }
+    TemplateTabPage* templatePage() const { return m_templatePage; }
     QLabel* statusPanel(int index) const;
     // The commands' QActions: controllers switch their enabled states here.
     MainActions& actions() const { return *m_actions; }
@@ -73,10 +75,6 @@ public:
     // Keeps the placement in the settings, as the window does when it closes.
     void savePlacement();
 
-signals:
-    // The template area got a new scale (sngTemplateScale): the thumbnails must be rebuilt.
-    void templateAreaRescaled(double scale);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +93,7 @@ private:
     MainActions* m_actions = nullptr;
     QWidget* m_form = nullptr;
     QTabWidget* m_tabs = nullptr;
+    TemplateTabPage* m_templatePage = nullptr;
     QWidget* m_band = nullptr;
     QToolBar* m_mainBar = nullptr;
     QToolBar* m_zoomBar = nullptr;
@@ -104,7 +103,6 @@ private:
     QList<QLabel*> m_statusPanels;
     std::function<bool()> m_closeGuard;
     int m_currentTab = TemplateTab;
-    TemplateArea m_templateArea;
     LayoutResult m_layout;
     bool m_inLayout = false;
 };

@@ -7,6 +7,8 @@
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
+#include "ui/TemplateTabPage.h"
+#include "templates/TemplateLibrary.h"
 #include "util/Prompter.h"
 
 #include <QLoggingCategory>
@@ -21,8 +23,11 @@ ShellCommands::ShellCommands(Project& project, SettingsStore& settings, Prompter
     , m_prompter(prompter)
     , m_programDir(std::move(programDir))
     , m_switcher(settings, project, [this](bool windowsMedia) {
-        if (m_window)
+        if (m_window) {
             m_window->actions().setPlayerKind(windowsMedia);
+            // The picker offers the templates of the new player kind.
+            m_window->templatePage()->library().UnLoadTemplate();
+        }
     })
 {
 }
@@ -134,7 +139,8 @@ void ShellCommands::help(const QString& topic)
 
 void ShellCommands::getMoreTemplates()
 {
-    waiting("Get More Templates");
+    if (m_window)
+        m_window->templatePage()->getMoreTemplates();
 }
 
 void ShellCommands::about()

@@ -18,16 +18,16 @@ LayoutResult layoutFor(int width, int height)
     return ComputeMainWindowLayout(in);
 }
 
-void expectRect(const LayoutResult& out, const char* name, TwipsRect expected)
+void expectRect(const LayoutResult& out, const char* name, LayoutRect expected)
 {
     EXPECT_EQ(out.rect(QString::fromLatin1(name)), expected) << name;
 }
 
-// Google Test prints a TwipsRect field by field.
+// Google Test prints a LayoutRect field by field.
 } // namespace
 
 namespace kalvio {
-void PrintTo(const TwipsRect& r, std::ostream* os)
+void PrintTo(const LayoutRect& r, std::ostream* os)
 {
     *os << "{left " << r.left << ", top " << r.top << ", width " << r.width << ", height " << r.height << "}";
 }
@@ -63,7 +63,7 @@ TEST(MainWindowLayout, WideTallWindowScalesSlideViewAndTreeFromTheReferenceWidth
 {
     const int W = 18000;
     const LayoutResult out = layoutFor(W, 12000);
-    const TwipsRect slide = out.rect(QStringLiteral("ImgPPT"));
+    const LayoutRect slide = out.rect(QStringLiteral("ImgPPT"));
     EXPECT_EQ(slide.width, std::lround(4096.0 * W / 12000));
     EXPECT_EQ(slide.height, std::lround(4096.0 * W / 12000 * 0.75));
     EXPECT_EQ(out.rect(QStringLiteral("FileTreeView")).width, std::lround(2655.0 * W / 12000));
@@ -72,7 +72,7 @@ TEST(MainWindowLayout, WideTallWindowScalesSlideViewAndTreeFromTheReferenceWidth
     EXPECT_EQ(out.rect(QStringLiteral("PicVideo")).left, slide.right() + 200);
     // A wide tree has the delete button beside "Load  Files", at the tree's right edge.
     EXPECT_TRUE(out.treeDeleteBesideLoad);
-    const TwipsRect load = out.rect(QStringLiteral("cmdLoadFile"));
+    const LayoutRect load = out.rect(QStringLiteral("cmdLoadFile"));
     expectRect(out, "cmdTvwDel", {810 + 3983 - 375, load.top, 375, 375});
 
     // The other tabs follow the width too.
@@ -93,7 +93,7 @@ TEST(MainWindowLayout, WideTallWindowScalesSlideViewAndTreeFromTheReferenceWidth
 TEST(MainWindowLayout, WideButLowWindowLimitsTheSlideViewByHeightAndKeeps4To3)
 {
     const LayoutResult out = layoutFor(20000, 7600);
-    const TwipsRect slide = out.rect(QStringLiteral("ImgPPT"));
+    const LayoutRect slide = out.rect(QStringLiteral("ImgPPT"));
     // 1920 + 5120 + 200 exceeds the 4465 available: the height is 4465 - 2120 = 2345.
     EXPECT_EQ(slide.height, 2345);
     EXPECT_EQ(slide.width, std::lround(2345.0 * 4 / 3));
@@ -118,35 +118,4 @@ TEST(MainWindowLayout, FormPlacesTabsTimelineAndZoomBarAndThePreviewCoversTheTim
     expectRect(preview, "SSTab1", {0, 600, 12000, formHeight - 600});
     // Below 13800 the preview is 600 narrower than the window, centred.
     expectRect(preview, "fraPreview", {300, 120, 11400, 9000 - 600 - 1400});
-}
-
-TEST(MainWindowLayout, TemplateAreaIsRescaledOnlyWhenTheWidthChangedEnough)
-{
-    LayoutInput in;
-    in.windowWidth = 12000;
-    in.windowHeight = 9000;
-    // Design area 7800 + 3735 against 12000 - 800: off by 335, so it is rebuilt.
-    const LayoutResult first = ComputeMainWindowLayout(in);
-    ASSERT_TRUE(first.rebuildTemplates);
-    const double scale = 11200.0 / 11535;
-    EXPECT_NEAR(first.templateArea.scale, scale, 1e-9);
-    EXPECT_EQ(first.templateArea.pickerWidth, std::lround(11200.0 * 7800 / 11535));
-    EXPECT_EQ(first.templateArea.pickerHeight, std::lround(0.525 * 11200.0 * 7800 / 11535));
-    EXPECT_EQ(first.templateArea.descWidth, std::lround(3735 * scale));
-    const TwipsRect picker = first.rect(QStringLiteral("PicTemplate"));
-    EXPECT_EQ(first.rect(QStringLiteral("fraTemplateDesc")).left, picker.right() + 300);
-    expectRect(first, "cmdGetTemplates", {picker.right() - 50 - 2055, picker.bottom() + 50, 2055, 375});
-    expectRect(first, "FlatScrollBar1", {0, picker.height - 375, picker.width - 50, 375});
-
-    // 100 twips wider is within the 200 tolerance: the area stays as it is.
-    in.templateArea = first.templateArea;
-    in.windowWidth = 12100;
-    const LayoutResult nudged = ComputeMainWindowLayout(in);
-    EXPECT_FALSE(nudged.rebuildTemplates);
-    EXPECT_EQ(nudged.templateArea, first.templateArea);
-
-    // Too low for the rescaled picker: no rebuild even though the width changed a lot.
-    in.windowWidth = 20000;
-    in.windowHeight = 7600;
-    EXPECT_FALSE(ComputeMainWindowLayout(in).rebuildTemplates);
 }

@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, ResizingFollowsTheLayoutAndTheSlideViewKeeps4To3)
         QApplication::processEvents();
         const LayoutResult& layout = window.lastLayout();
         EXPECT_EQ(layout.windowWidth, std::max(kMinWindowWidth, static_cast<int>(pixelsToTwips(window.width(), &window) + 0.5)));
-        const TwipsRect slide = layout.rect(QStringLiteral("ImgPPT"));
+        const LayoutRect slide = layout.rect(QStringLiteral("ImgPPT"));
         EXPECT_NEAR(slide.height * 4.0 / 3.0, slide.width, 2.0);
         const QRect shown = control<QWidget>("ImgPPT")->geometry();
         EXPECT_EQ(shown, QRect(twipsToPixels(slide.left, &window), twipsToPixels(slide.top, &window),
