@@ -20,6 +20,7 @@ Application::Application(QString programDir, QString projectPath)
     : m_programDir(std::move(programDir))
     , m_projectPath(std::move(projectPath))
     , m_settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile())
+    , m_commands(m_project, m_settings, m_prompter, m_programDir)
 {
     m_clock.start();
     QObject::connect(&m_instance, &SingleInstance::activationRequested, &m_project,
@@ -35,7 +36,12 @@ Application::~Application()
 
 bool Application::start()
 {
-    return RunSplashLoad(m_settings, m_project, *this);
+    if (!RunSplashLoad(m_settings, m_project, *this))
+        return false;
+    // A project named on the command line opens once the window is up.
+    if (!m_projectPath.isEmpty())
+        m_commands.openProjectFile(QFileInfo(m_projectPath).absoluteFilePath());
+    return true;
 }
 
 bool Application::ActivatePrevInstance()
@@ -53,7 +59,8 @@ void Application::showSplash(const QString& versionLabel)
 
 void Application::loadMainWindow()
 {
-    m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir);
+    m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir, m_commands);
+    m_commands.setWindow(m_mainWindow.get());
     m_prompter.setOwner(m_mainWindow.get());
     PlayerSwitchHooks hooks;
     hooks.rebuildTemplates = [this] { m_mainWindow->templatePage()->library().UnLoadTemplate(); };
@@ -101,7 +108,8 @@ void Application::onActivationRequested(const QString& projectPath)
 {
     if (m_mainWindow)
         m_mainWindow->bringToFront();
-    Q_UNUSED(projectPath);
+    if (!projectPath.isEmpty())
+        m_commands.openProjectFile(projectPath);
 }
 
 } // namespace kalvio

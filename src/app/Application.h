@@ -4,6 +4,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
+#include "ui/ShellCommands.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QElapsedTimer>
@@ -47,6 +48,7 @@ private:
     Project m_project;
     SingleInstance m_instance;
     WidgetPrompter m_prompter;
+    ShellCommands m_commands;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<SynchronizationUi> m_sync;
     QPointer<SplashWindow> m_splash;

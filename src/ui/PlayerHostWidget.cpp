@@ -5,11 +5,9 @@
 #include "platform/MpvVideoWidget.h"
 #include "ui/Twips.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
@@ -20,7 +18,7 @@
 
 namespace kalvio {
 
-PlayerHostWidget::PlayerHostWidget(MpvPlayer& player, QAction& cmdNext, QWidget* parent)
+PlayerHostWidget::PlayerHostWidget(MpvPlayer& player, QWidget* parent)
     : QWidget(parent)
     , m_player(player)
 {
@@ -29,7 +27,6 @@ PlayerHostWidget::PlayerHostWidget(MpvPlayer& player, QAction& cmdNext, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
 
     m_screen = new QStackedWidget(this);
-    m_screen->setMinimumSize(twipsToPixels(4800, this), twipsToPixels(3600, this));
     m_picture = new QLabel(m_screen);
     m_picture->setObjectName(QStringLiteral("PlayerPicture"));
     m_picture->setAlignment(Qt::AlignCenter);
@@ -65,15 +62,6 @@ PlayerHostWidget::PlayerHostWidget(MpvPlayer& player, QAction& cmdNext, QWidget*
     m_clock->setObjectName(QStringLiteral("PositionClock"));
     controls->addWidget(m_clock);
     layout->addLayout(controls);
-
-    auto* next = new QPushButton(this);
-    next->setObjectName(QStringLiteral("cmdNext"));
-    next->setText(cmdNext.text());
-    next->setToolTip(cmdNext.toolTip());
-    next->setEnabled(cmdNext.isEnabled());
-    connect(next, &QPushButton::clicked, &cmdNext, &QAction::trigger);
-    connect(&cmdNext, &QAction::changed, next, [next, &cmdNext] { next->setEnabled(cmdNext.isEnabled()); });
-    layout->addWidget(next, 0, Qt::AlignLeft);
 
     connect(m_play, &QToolButton::clicked, &m_player, &MpvPlayer::play);
     connect(m_pause, &QToolButton::clicked, &m_player, &MpvPlayer::pause);

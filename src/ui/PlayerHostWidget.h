@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QAction;
 class QLabel;
 class QSlider;
 class QStackedWidget;
@@ -16,11 +15,11 @@ class MpvVideoWidget;
 
 // PicVideo: the player host on the "Import / &Synchonize" tab. Shows the video (or the
 // background picture while there is no media) with the player's own play, pause and stop
-// buttons and a position slider, and the "&Next" button below.
+// buttons and a position slider.
 class PlayerHostWidget : public QWidget {
     Q_OBJECT
 public:
-    PlayerHostWidget(MpvPlayer& player, QAction& cmdNext, QWidget* parent = nullptr);
+    explicit PlayerHostWidget(MpvPlayer& player, QWidget* parent = nullptr);
     ~PlayerHostWidget() override;
 
     QToolButton* playButton() const { return m_play; }

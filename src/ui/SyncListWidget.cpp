@@ -2,11 +2,11 @@
 
 #include "model/Project.h"
 #include "timeline/SyncListController.h"
+#include "ui/SyncListBinding.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
+#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -16,16 +16,11 @@ namespace kalvio {
 
 SyncListWidget::SyncListWidget(Project& project, SyncListController& controller, QWidget* parent)
     : QWidget(parent)
-    , m_project(project)
-    , m_controller(controller)
 {
     auto* layout = new QHBoxLayout(this);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("LvwContent"));
     m_view->setModel(&project.syncList);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setSectionResizeMode(SyncListModel::ContentsColumn, QHeaderView::Stretch);
     // A fixed width for the time texts: measuring thousands of rows on every change of a drag
@@ -34,56 +29,29 @@ SyncListWidget::SyncListWidget(Project& project, SyncListController& controller,
     m_view->horizontalHeader()->resizeSection(SyncListModel::TimeColumn,
                                               m_view->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 24);
     m_view->setShowGrid(false);
-    m_view->installEventFilter(this);
     layout->addWidget(m_view, 1);
 
-    auto* buttons = new QVBoxLayout;
-    const struct {
-        QAction* action;
-        const char* name;
-    } actions[] = {{&controller.cmdDemote, "cmdDemote"},
-                   {&controller.cmdPromote, "cmdPromote"},
-                   {&controller.cmdLvwEdit, "cmdLvwEdit"},
-                   {&controller.cmdLvwDel, "cmdLvwDel"}};
-    controller.cmdLvwDel.setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    for (const auto& a : actions) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(a.name));
-        button->setDefaultAction(a.action);
-        button->setToolButtonStyle(a.action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-        button->setMinimumWidth(48);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
-
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_project.syncList.currentRow() != current.row())
-                    m_project.syncList.setCurrentRow(current.row());
-            });
-    connect(&project.syncList, &SyncListModel::currentRowChanged, this, &SyncListWidget::showCurrentRow);
-    connect(m_view, &QTableView::clicked, this, [this] { m_controller.UpdateLevelButtons(); });
-    connect(&controller, &SyncListController::focusListRequested, this, [this] { m_view->setFocus(); });
-}
-
-void SyncListWidget::showCurrentRow(int row)
-{
-    const QModelIndex current = m_view->selectionModel()->currentIndex();
-    if (current.row() == row)
-        return;
-    if (row < 0)
-        m_view->selectionModel()->clearSelection();
-    else
-        m_view->selectionModel()->setCurrentIndex(m_project.syncList.index(row, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-bool SyncListWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_view && event->type() == QEvent::FocusIn)
-        m_controller.UpdateLevelButtons();
-    return QWidget::eventFilter(watched, event);
+    auto* column = new QVBoxLayout;
+    auto button = [this, column](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        column->addWidget(b);
+        return b;
+    };
+    SyncListBinding::Buttons buttons;
+    buttons.demote = button("cmdDemote", QStringLiteral(">>"), QStringLiteral("Demote"));
+    buttons.promote = button("cmdPromote", QStringLiteral("<<"), QStringLiteral("Promote"));
+    buttons.edit = button("cmdLvwEdit", QStringLiteral("&Edit"), QStringLiteral("Edit"));
+    auto* del = new QToolButton(this);
+    del->setObjectName(QStringLiteral("cmdLvwDel"));
+    del->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    del->setToolTip(QStringLiteral("Delete"));
+    column->addWidget(del);
+    buttons.remove = del;
+    column->addStretch();
+    layout->addLayout(column);
+    new SyncListBinding(project, controller, m_view, buttons, this);
 }
 
 } // namespace kalvio

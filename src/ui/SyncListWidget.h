@@ -9,8 +9,8 @@ namespace kalvio {
 class Project;
 class SyncListController;
 
-// LvwContent with its four buttons (">>", "<<", "&Edit", delete). The view's selection is the
-// model's current row; focus and clicks refresh the level buttons.
+// A stand-alone LvwContent with its four buttons (">>", "<<", "&Edit", delete), for hosts that
+// have no synchronization list of their own.
 class SyncListWidget : public QWidget {
     Q_OBJECT
 public:
@@ -18,14 +18,7 @@ public:
 
     QTableView* view() const { return m_view; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void showCurrentRow(int row);
-
-    Project& m_project;
-    SyncListController& m_controller;
     QTableView* m_view = nullptr;
 };
 

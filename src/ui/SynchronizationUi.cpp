@@ -8,6 +8,8 @@
 #include "ui/SyncListWidget.h"
 #include "ui/TimelineStripWidget.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QGuiApplication>
 
 namespace kalvio {
@@ -43,13 +45,14 @@ SynchronizationUi::~SynchronizationUi()
     // Widgets showing the player go first (the video widget holds a render context on it).
     delete m_host;
     delete m_strip;
+    delete m_picture;
     delete m_list;
 }
 
 PlayerHostWidget* SynchronizationUi::playerHost(QWidget* parent)
 {
     if (!m_host)
-        m_host = new PlayerHostWidget(*m_player, m_session->cmdNext, parent);
+        m_host = new PlayerHostWidget(*m_player, parent);
     return m_host;
 }
 
@@ -58,6 +61,40 @@ TimelineStripWidget* SynchronizationUi::timelineStrip(QWidget* parent)
     if (!m_strip)
         m_strip = new TimelineStripWidget(m_project, m_session->timeline, m_session->commands, parent);
     return m_strip;
+}
+
+TimelinePicture* SynchronizationUi::timelinePicture(QWidget* parent)
+{
+    if (!m_picture)
+        m_picture = new TimelinePicture(m_project, m_session->timeline, m_session->commands, parent);
+    return m_picture;
+}
+
+void SynchronizationUi::bindSyncList(QAbstractItemView* view, SyncListBinding::Buttons buttons)
+{
+    new SyncListBinding(m_project, m_session->syncList, view, buttons, this);
+}
+
+void SynchronizationUi::bindNextButton(QAbstractButton* button)
+{
+    if (!button)
+        return;
+    QAction& next = m_session->cmdNext;
+    button->setEnabled(next.isEnabled());
+    connect(button, &QAbstractButton::clicked, &next, &QAction::trigger);
+    connect(&next, &QAction::changed, button, [button, &next] { button->setEnabled(next.isEnabled()); });
+}
+
+void SynchronizationUi::bindZoomButtons(QAction* zoomIn, QAction* zoomOut)
+{
+    const std::pair<QAction*, QAction*> pairs[] = {{&m_session->timeline.zoomInAction, zoomIn},
+                                                   {&m_session->timeline.zoomOutAction, zoomOut}};
+    for (const auto& [own, shown] : pairs) {
+        if (!shown)
+            continue;
+        shown->setEnabled(own->isEnabled());
+        connect(own, &QAction::changed, shown, [own, shown] { shown->setEnabled(own->isEnabled()); });
+    }
 }
 
 SyncListWidget* SynchronizationUi::syncList(QWidget* parent)

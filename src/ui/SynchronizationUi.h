@@ -1,8 +1,13 @@
 #pragma once
 
 #include "timeline/MediaPlayerSwitcher.h"
+#include "ui/SyncListBinding.h"
 
 #include <QObject>
+
+class QAbstractButton;
+class QAbstractItemView;
+class QAction;
 #include <QPointer>
 #include <memory>
 
@@ -14,6 +19,7 @@ class Project;
 class Prompter;
 class SettingsStore;
 class SyncListWidget;
+class TimelinePicture;
 class TimelineSession;
 class TimelineStripWidget;
 
@@ -33,8 +39,19 @@ public:
 
     // The widgets, made once each; the caller's parent takes ownership.
     PlayerHostWidget* playerHost(QWidget* parent);
+    // Picture1 alone, for a window that has its own zoom tool bar.
+    TimelinePicture* timelinePicture(QWidget* parent);
+    // Picture1 with a zoom tool bar of its own beside it.
     TimelineStripWidget* timelineStrip(QWidget* parent);
     SyncListWidget* syncList(QWidget* parent);
+
+    // Ties controls the window made itself to the commands: the synchronization list and its
+    // buttons, the "&Next" button, and the zoom buttons of Toolbar2 (which follow the enabled
+    // state of the zoom commands; their clicks reach ZoomTimelineIn/Out through the window's
+    // commands).
+    void bindSyncList(QAbstractItemView* view, SyncListBinding::Buttons buttons);
+    void bindNextButton(QAbstractButton* button);
+    void bindZoomButtons(QAction* zoomIn, QAction* zoomOut);
 
     // Start-up: the page of the stored kind and the tool-bar buttons.
     void loadPlayer(bool windowsMedia);
@@ -54,6 +71,7 @@ private:
     std::unique_ptr<TimelineSession> m_session;
     QPointer<PlayerHostWidget> m_host;
     QPointer<TimelineStripWidget> m_strip;
+    QPointer<TimelinePicture> m_picture;
     QPointer<SyncListWidget> m_list;
 };
 

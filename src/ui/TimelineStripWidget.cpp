@@ -36,7 +36,6 @@ TimelinePicture::TimelinePicture(Project& project, TimelineController& timeline,
     setMouseTracking(false);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
-    setMinimumHeight(twipsToPixels(1300, this));
     m_scroll = new QScrollBar(Qt::Horizontal, this);
     m_scroll->setObjectName(QStringLiteral("HScroll1"));
     m_scroll->setRange(0, TimelineGeometry::scrollMax());
@@ -248,6 +247,7 @@ TimelineStripWidget::TimelineStripWidget(Project& project, TimelineController& t
     barLayout->addStretch();
     layout->addWidget(bar);
     m_picture = new TimelinePicture(project, timeline, commands, this);
+    m_picture->setMinimumHeight(twipsToPixels(1300, this));
     layout->addWidget(m_picture, 1);
 }
 

@@ -1,10 +1,11 @@
 #include "platform/MpvPlayer.h"
+#include "shell/MainCommands.h"
 #include "support/TestMedia.h"
 #include "support/TimelineFakes.h"
 #include "timeline/TimelineSession.h"
 #include "ui/MainWindow.h"
 #include "ui/PlayerHostWidget.h"
-#include "ui/SyncListWidget.h"
+#include "shell/MainActions.h"
 #include "ui/SynchronizationUi.h"
 #include "ui/TimelineStripWidget.h"
 #include "model/TimeValues.h"
@@ -44,6 +45,34 @@ std::optional<QPoint> grabPoint(TimelinePicture* picture, int k, int markerLeftU
     return std::nullopt;
 }
 
+// The window's commands as the application routes them to the synchronization part.
+class RoutedCommands : public MainCommands {
+public:
+    SynchronizationUi* sync = nullptr;
+    void newProject() override {}
+    void openProject() override {}
+    void saveProject() override {}
+    void saveAs() override {}
+    void openRecent(int, const QString&) override {}
+    void openProjectFile(const QString&) override {}
+    void importKind(ImportKind, bool) override {}
+    void loadFiles() override {}
+    void exitApp() override {}
+    void zoomIn() override { sync->session().timeline.ZoomTimelineIn(); }
+    void zoomOut() override { sync->session().timeline.ZoomTimelineOut(); }
+    void options() override {}
+    void batchImport() override {}
+    void autoTiming() override {}
+    void help(const QString&) override {}
+    void getMoreTemplates() override {}
+    void about() override {}
+    void switchToWM() override { sync->session().switcher.SetWM(); }
+    void switchToReal() override { sync->session().switcher.SetReal(); }
+    void deleteResource() override {}
+    void browseLogo() override {}
+    void tabChanged(int previousTab, int newTab) override { sync->tabChanged(previousTab, newTab); }
+};
+
 // The main window with a generated video: "&Next" while it plays, the playhead following, and a
 // marker dragged on the strip with the list following.
 TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
@@ -56,8 +85,10 @@ TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
     SettingsStore settings(dir.filePath(QStringLiteral("user.conf")), dir.filePath(QStringLiteral("machine.conf")));
     settings.saveSetting(QStringLiteral("RehearseTiming"), QStringLiteral("0"));
     ScriptedPrompter prompter;
-    MainWindow window(project, settings, QStringLiteral(KALVIO_BINARY_DIR) + QStringLiteral("/bin"));
+    RoutedCommands commands;
+    MainWindow window(project, settings, QStringLiteral(KALVIO_BINARY_DIR) + QStringLiteral("/bin"), commands);
     SynchronizationUi sync(project, settings, prompter, QStringLiteral(KALVIO_BINARY_DIR) + QStringLiteral("/bin"), {});
+    commands.sync = &sync;
     window.hostSynchronization(sync);
     window.loadPlayer(true);
     window.resize(1200, 900);
@@ -132,6 +163,15 @@ TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
     EXPECT_EQ(project.syncList.row(1).contents, QStringLiteral("Intro"));
     EXPECT_EQ(project.syncList.row(1).time, FormatMs(intro->lngSynTime));
     EXPECT_TRUE(window.statusPanel(0)->text().isEmpty());
+
+    // The zoom buttons of the window follow the zoom commands.
+    QAction* zoomIn = window.actions().action(QStringLiteral("Toolbar2.ZoomIn"));
+    zoomIn->trigger(); // at factor 1: nothing but the button turning off
+    EXPECT_EQ(session.timeline.geometry().intZoomLevel, 1);
+    EXPECT_FALSE(zoomIn->isEnabled());
+    window.actions().action(QStringLiteral("Toolbar2.ZoomOut"))->trigger();
+    EXPECT_EQ(session.timeline.geometry().intZoomLevel, 2);
+    EXPECT_TRUE(zoomIn->isEnabled());
 
     // Leaving the tab while playing stops the player.
     QTest::mouseClick(host->playButton(), Qt::LeftButton);
