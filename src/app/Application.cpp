@@ -1,8 +1,12 @@
 #include "app/Application.h"
 
+#include "model/ProjectReset.h"
 #include "projectfile/ProjectCommands.h"
-#include "ui/MainWindow.h"
+#include "templates/TemplateLibrary.h"
+#include "timeline/TimelineSession.h"
 #include "ui/TemplateTabPage.h"
+#include "ui/MainWindow.h"
+#include "ui/SynchronizationUi.h"
 #include "ui/WelcomeDialog.h"
 #include "ui/SplashWindow.h"
 #include "util/FileHelpers.h"
@@ -18,6 +22,7 @@ Application::Application(QString programDir, QString projectPath)
     : m_programDir(std::move(programDir))
     , m_projectPath(std::move(projectPath))
     , m_settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile())
+    , m_commands(m_project, m_settings, m_prompter, m_programDir)
 {
     m_clock.start();
     QObject::connect(&m_instance, &SingleInstance::activationRequested, &m_project,
@@ -27,15 +32,18 @@ Application::Application(QString programDir, QString projectPath)
 Application::~Application()
 {
     delete m_splash;
+    m_mainWindow.reset(); // its widgets show the player, which goes after them
+    m_sync.reset();
 }
 
 bool Application::start()
 {
     if (!RunSplashLoad(m_settings, m_project, *this))
         return false;
-    // A project named on the command line is opened instead of offering the welcome dialog.
-    if (!m_projectPath.isEmpty() && m_projectCommands)
-        m_projectCommands->OpenRecent(m_projectPath);
+    // A project named on the command line opens once the window is up (instead of the welcome
+    // dialog).
+    if (!m_projectPath.isEmpty())
+        m_commands.openProjectFile(QFileInfo(m_projectPath).absoluteFilePath());
     return true;
 }
 
@@ -54,11 +62,25 @@ void Application::showSplash(const QString& versionLabel)
 
 void Application::loadMainWindow()
 {
-    m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir);
+    m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir, m_commands);
+    m_commands.setWindow(m_mainWindow.get());
     m_prompter.setOwner(m_mainWindow.get());
+    PlayerSwitchHooks hooks;
+    hooks.saveProject = [this] {
+        return m_projectCommands && m_projectCommands->Save() == ProjectCommands::SaveOutcome::Saved;
+    };
+    hooks.rebuildTemplates = [this] { m_mainWindow->templatePage()->library().UnLoadTemplate(); };
+    hooks.resetProject = [this] {
+        ResetProject(m_project, {&m_sync->session().bridge, m_mainWindow.get(), m_programDir});
+    };
+    m_sync = std::make_unique<SynchronizationUi>(m_project, m_settings, m_prompter, m_programDir, std::move(hooks));
+    m_mainWindow->hostSynchronization(*m_sync);
+
+    // The project files and commands.
     m_passwords = std::make_unique<ProjectPasswords>(&m_keyring, &m_prompter);
     ProjectFileServices files;
     files.prompter = &m_prompter;
+    files.player = &m_sync->session().bridge;
     files.deckConverter = &m_deckConverter;
     files.passwords = m_passwords.get();
     m_templateSelection = std::make_unique<LibraryTemplateSelection>(m_mainWindow->templatePage()->library());
@@ -66,15 +88,12 @@ void Application::loadMainWindow()
     const QString codePage = m_settings.setting(QStringLiteral("ProjectCodePage"));
     if (!codePage.isEmpty())
         files.codePage = codePage;
-    m_projectCommands = std::make_unique<ProjectCommands>(m_project, m_settings, m_prompter, files,
-                                                          ResetServices{nullptr, m_mainWindow.get(), m_programDir});
-    m_mainWindow->setProjectCommands(m_projectCommands.get());
+    m_projectCommands = std::make_unique<ProjectCommands>(
+        m_project, m_settings, m_prompter, files, ResetServices{&m_sync->session().bridge, m_mainWindow.get(), m_programDir});
+    m_commands.setProjectCommands(m_projectCommands.get());
     m_mainWindow->setCloseGuard([this] { return m_projectCommands->closeRequested(); });
-    QObject::connect(m_projectCommands.get(), &ProjectCommands::exitRequested, m_mainWindow.get(), [this] {
-        // Ending the program closes every other window still open.
-        if (m_mainWindow->close())
-            QApplication::closeAllWindows();
-    });
+    QObject::connect(m_projectCommands.get(), &ProjectCommands::exitRequested, m_mainWindow.get(),
+                     [this] { m_commands.exitApp(); });
     LoadMainWindow(m_settings, m_project, *m_mainWindow, GetTempDirectory());
 }
 
@@ -118,8 +137,8 @@ void Application::onActivationRequested(const QString& projectPath)
 {
     if (m_mainWindow)
         m_mainWindow->bringToFront();
-    if (m_projectCommands)
-        m_projectCommands->openHandedOver(projectPath);
+    if (!projectPath.isEmpty())
+        m_commands.openProjectFile(projectPath);
 }
 
 } // namespace kalvio

@@ -8,6 +8,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
 #include "ui/KeychainPasswordVault.h"
+#include "ui/ShellCommands.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@ namespace kalvio {
 class MainWindow;
 class ProjectCommands;
 class SplashWindow;
+class SynchronizationUi;
 
 // The composition root of the GUI: owns the project, the settings, the windows and the
 // controllers, and runs the start-up sequence.
@@ -31,6 +33,7 @@ public:
     bool start();
 
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    SynchronizationUi* synchronization() const { return m_sync.get(); }
 
     // SplashHost
     bool ActivatePrevInstance() override;
@@ -50,11 +53,13 @@ private:
     Project m_project;
     SingleInstance m_instance;
     WidgetPrompter m_prompter;
+    ShellCommands m_commands;
     NoDeckConverter m_deckConverter;
     KeychainPasswordVault m_keyring;
     std::unique_ptr<ProjectPasswords> m_passwords;
     std::unique_ptr<LibraryTemplateSelection> m_templateSelection;
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<SynchronizationUi> m_sync;
     std::unique_ptr<ProjectCommands> m_projectCommands;
     QPointer<SplashWindow> m_splash;
     qint64 m_pausedMs = 0;

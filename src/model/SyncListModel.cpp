@@ -88,12 +88,52 @@ void SyncListModel::clear()
     setCurrentRow(-1);
 }
 
-void SyncListModel::sortByTime()
+QVector<int> SyncListModel::sortByTime()
 {
-    emit layoutAboutToBeChanged();
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [](const SyncRow& a, const SyncRow& b) { return a.time < b.time; });
-    emit layoutChanged();
+    QVector<int> order(count());
+    for (int i = 0; i < count(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return m_rows.at(a).time < m_rows.at(b).time; });
+    if (std::is_sorted(order.begin(), order.end()))
+        return {};
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QVector<int> newRowOf(count());
+    QVector<SyncRow> sorted;
+    sorted.reserve(count());
+    for (int i = 0; i < count(); ++i) {
+        newRowOf[order[i]] = i;
+        sorted.append(m_rows.at(order[i]));
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& idx : before)
+        after.append(index(newRowOf.value(idx.row()), idx.column()));
+    changePersistentIndexList(before, after);
+    const int oldCurrent = m_current;
+    if (oldCurrent >= 0)
+        m_current = newRowOf.value(oldCurrent);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (m_current != oldCurrent)
+        emit currentRowChanged(m_current);
+    return newRowOf;
+}
+
+void SyncListModel::setTimeTexts(const QVector<std::pair<int, QString>>& texts)
+{
+    int first = count();
+    int last = -1;
+    for (const auto& [r, text] : texts) {
+        if (r < 0 || r >= count())
+            continue;
+        m_rows[r].time = text;
+        first = qMin(first, r);
+        last = qMax(last, r);
+    }
+    if (last >= 0)
+        emit dataChanged(index(first, TimeColumn), index(last, TimeColumn));
 }
 
 void SyncListModel::setRows(QVector<SyncRow> rows)

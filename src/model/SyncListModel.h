@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QVector>
+#include <utility>
 
 namespace kalvio {
 
@@ -40,8 +41,12 @@ public:
     int setRow(int r, const SyncRow& row);
     bool removeRowAt(int r);
     void clear();
-    // Re-sorts after texts were changed in bulk (a stable sort by the time text).
-    void sortByTime();
+    // Re-sorts after texts were changed in bulk (a stable sort by the time text). The current
+    // row and the views' selections follow their rows. Returns the new row of every old row, or
+    // nothing when no row moved.
+    QVector<int> sortByTime();
+    // Changes the time texts of many rows in place, without re-sorting (call sortByTime after).
+    void setTimeTexts(const QVector<std::pair<int, QString>>& texts);
     // Replaces every row at once (bulk loads), sorting them.
     void setRows(QVector<SyncRow> rows);
 

@@ -42,6 +42,19 @@ void TimelineMarkers::setToolTip(int index, const QString& text)
     emit markersChanged();
 }
 
+void TimelineMarkers::setLefts(const QVector<std::pair<int, qint32>>& lefts)
+{
+    bool changed = false;
+    for (const auto& [index, left] : lefts) {
+        if (!isLoaded(index))
+            continue;
+        m_markers[index].left = left;
+        changed = true;
+    }
+    if (changed)
+        emit markersChanged();
+}
+
 void TimelineMarkers::unloadAll()
 {
     m_markers.resize(1);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <utility>
 #include <QVector>
 
 namespace kalvio {
@@ -31,6 +32,8 @@ public:
     void setVisible(int index, bool visible);
     void setLeft(int index, qint32 left);
     void setToolTip(int index, const QString& text);
+    // Moves many markers with one change notice (dragging or re-placing thousands of them).
+    void setLefts(const QVector<std::pair<int, qint32>>& lefts);
     // Unloads every marker except the template.
     void unloadAll();
     int loadedCount() const;

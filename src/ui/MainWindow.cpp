@@ -1,19 +1,35 @@
 #include "ui/MainWindow.h"
 
 #include "model/Project.h"
-#include "projectfile/ProjectCommands.h"
+#include "model/ResourceTreeModel.h"
+#include "shell/MainActions.h"
+#include "shell/MainCommands.h"
 #include "shell/SettingsStore.h"
 #include "templates/TemplateLibrary.h"
+#include "ui/AppIcons.h"
+#include "timeline/TimelineSession.h"
+#include "ui/PlayerHostWidget.h"
+#include "ui/SynchronizationUi.h"
+#include "ui/TimelineStripWidget.h"
+#include "ui/TabPages.h"
 #include "ui/TemplateTabPage.h"
 #include "ui/Twips.h"
+#include "util/FileHelpers.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
 
 namespace kalvio {
 
@@ -34,17 +50,144 @@ constexpr TabInfo kTabs[] = {
 
 } // namespace
 
-MainWindow::MainWindow(Project& project, SettingsStore& settings, QString programDir, QWidget* parent)
+MainWindow::MainWindow(Project& project, SettingsStore& settings, QString programDir, MainCommands& commands, QWidget* parent)
     : QMainWindow(parent)
     , m_project(project)
     , m_settings(settings)
     , m_programDir(std::move(programDir))
+    , m_commands(commands)
 {
     setObjectName(QStringLiteral("frmCourseware"));
-    setMinimumSize(twipsToPixels(9800, this), twipsToPixels(7600, this));
+    setWindowIcon(AppIcons::application());
+    m_actions = new MainActions(commands, this);
+
+    // The form: band with the main tool bar, tab control, timeline strip and zoom bar, all placed
+    // by the layout function.
+    m_form = new QWidget(this);
+    m_form->setObjectName(QStringLiteral("frmCoursewareForm"));
+    setCentralWidget(m_form);
+    m_form->installEventFilter(this);
+
+    buildMenus();
+    buildToolbars();
+    buildPages();
+
+    auto* strip = new QFrame(m_form);
+    strip->setObjectName(QStringLiteral("Picture1"));
+    strip->setFrameShape(QFrame::StyledPanel);
+    strip->setAutoFillBackground(true);
+    QPalette pal = strip->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    strip->setPalette(pal);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 2; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        panel->setMinimumWidth(i == 0 ? 0 : 180);
+        bar->addWidget(panel, i == 0 ? 1 : 0);
+        m_statusPanels.append(panel);
+    }
+    setStatusBar(bar);
+    m_statusBar = bar;
+    // The form's height follows the menu bar and status bar, whose heights settle after polishing.
+    bar->installEventFilter(this);
+    menuBar()->installEventFilter(this);
+
+    setMinimumSize(twipsToPixels(kMinWindowWidth, this), twipsToPixels(kMinWindowHeight, this));
     resize(twipsToPixels(12000, this), twipsToPixels(9000, this));
 
-    m_tabs = new QTabWidget(this);
+    // The empty slide view shows the program's placeholder picture until a slide is selected.
+    const QString logo = m_programDir + QStringLiteral("/shares/pptlogo.jpg");
+    if (FileExists(logo))
+        showPicture(logo);
+
+    setWindowTitle(m_project.caption());
+    connect(&m_project, &Project::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_actions, &MainActions::tabRequested, m_tabs, &QTabWidget::setCurrentIndex);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    QHash<QString, QMenu*> menus;
+    const QVector<MenuSpec> specs = MainActions::menus();
+    // Popups first, so the menus that hold them as submenus find them.
+    for (const MenuSpec& spec : specs) {
+        auto* menu = spec.hidden ? new QMenu(spec.caption, this) : menuBar()->addMenu(spec.caption);
+        menu->setObjectName(spec.name);
+        menus.insert(spec.name, menu);
+    }
+    for (const MenuSpec& spec : specs) {
+        QMenu* menu = menus.value(spec.name);
+        for (const QString& entry : spec.entries) {
+            if (entry == QLatin1String("-"))
+                menu->addSeparator();
+            else if (entry.startsWith(QLatin1Char('>')))
+                menu->addMenu(menus.value(entry.mid(1)));
+            else
+                menu->addAction(m_actions->action(entry));
+        }
+    }
+    m_importMenu = menus.value(QStringLiteral("mnuImport"));
+    m_resourcePopup = menus.value(QStringLiteral("mnuResource"));
+    // The shortcuts of the menu bar work from every control of the window.
+    for (QAction* a : m_actions->findChildren<QAction*>())
+        addAction(a);
+}
+
+void MainWindow::buildToolbars()
+{
+    m_band = new QFrame(m_form);
+    m_band->setObjectName(QStringLiteral("CoolBar1"));
+    m_mainBar = new QToolBar(m_band);
+    m_mainBar->setObjectName(QStringLiteral("Toolbar1"));
+    m_mainBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_mainBar->setIconSize(QSize(24, 24));
+    m_mainBar->setMovable(false);
+
+    auto* inputMenu = new QMenu(m_mainBar);
+    inputMenu->setObjectName(QStringLiteral("InputMenu"));
+    for (const QString& key : MainActions::inputMenuKeys())
+        inputMenu->addAction(m_actions->action(QStringLiteral("InputMenu.") + key));
+
+    for (const QString& key : MainActions::toolbar1Keys()) {
+        if (key == QLatin1String("-")) {
+            m_mainBar->addSeparator();
+            continue;
+        }
+        QAction* a = m_actions->toolbarAction(key);
+        a->setIcon(AppIcons::toolbar(key));
+        m_mainBar->addAction(a);
+        auto* button = qobject_cast<QToolButton*>(m_mainBar->widgetForAction(a));
+        if (button)
+            button->setObjectName(QStringLiteral("Toolbar1_") + key);
+        if (key == QLatin1String("Input") && button) {
+            // The button runs the import; its arrow opens the menu of the six kinds.
+            button->setMenu(inputMenu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+    m_band->setFixedHeight(m_mainBar->sizeHint().height() + 4);
+
+    m_zoomBar = new QToolBar(m_form);
+    m_zoomBar->setObjectName(QStringLiteral("Toolbar2"));
+    m_zoomBar->setOrientation(Qt::Vertical);
+    m_zoomBar->setIconSize(QSize(20, 20));
+    m_zoomBar->setMovable(false);
+    for (const QString& key : MainActions::toolbar2Keys()) {
+        QAction* a = m_actions->action(QStringLiteral("Toolbar2.") + key);
+        a->setIcon(AppIcons::toolbar(key));
+        m_zoomBar->addAction(a);
+    }
+}
+
+void MainWindow::buildPages()
+{
+    m_tabs = new QTabWidget(m_form);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
     for (const TabInfo& t : kTabs) {
         auto* page = new QWidget(m_tabs);
@@ -52,23 +195,37 @@ MainWindow::MainWindow(Project& project, SettingsStore& settings, QString progra
         m_tabs->addTab(page, QString::fromLatin1(t.caption));
     }
     m_templatePage = TemplateTabPage::install(m_tabs->widget(TemplateTab), m_project, m_settings, m_programDir);
-    setCentralWidget(m_tabs);
+    BuildSynchronizePage(m_tabs->widget(SynchronizeTab), m_project, m_commands);
+    BuildPropertyPage(m_tabs->widget(PropertyTab), m_project, m_commands);
+    BuildPreviewPage(m_tabs->widget(PreviewTab));
+    BuildPublishPage(m_tabs->widget(PublishTab), m_project, m_commands);
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < 2; ++i) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        bar->addWidget(panel, i == 0 ? 1 : 0);
-        m_statusPanels.append(panel);
-    }
-    setStatusBar(bar);
-
-    setWindowTitle(m_project.caption());
-    connect(&m_project, &Project::captionChanged, this, &QWidget::setWindowTitle);
+    auto* tree = m_tabs->findChild<QTreeView*>(QStringLiteral("FileTreeView"));
+    // An entry offers "&Delete"; a category or the root offers the import submenu. Which import
+    // entries are enabled is the resource tree's business.
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
+        const QModelIndex index = tree->indexAt(pos);
+        if (!index.isValid())
+            return;
+        tree->setCurrentIndex(index);
+        const bool entry = index.data(ResourceTreeModel::KeyRole).toString().startsWith(QLatin1String("Tvw"));
+        (entry ? m_resourcePopup : m_importMenu)->popup(tree->viewport()->mapToGlobal(pos));
+    });
 }
 
-MainWindow::~MainWindow() = default;
+QWidget* MainWindow::replacePlaceholder(const QString& name, QWidget* widget)
+{
+    QWidget* old = m_form->findChild<QWidget*>(name);
+    if (!old || !widget)
+        return nullptr;
+    widget->setParent(old->parentWidget());
+    widget->setObjectName(name);
+    widget->setGeometry(old->geometry());
+    widget->setVisible(!old->isHidden());
+    delete old;
+    applyLayout();
+    return widget;
+}
 
 QLabel* MainWindow::statusPanel(int index) const
 {
@@ -84,6 +241,20 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+void MainWindow::onTabChanged(int newTab)
+{
+    const int previous = m_currentTab;
+    m_currentTab = newTab;
+    // The preview covers the timeline; leaving it gives the room back.
+    if (newTab == PreviewTab || previous == PreviewTab)
+        applyLayout();
+    if (newTab == PropertyTab) {
+        if (QWidget* lvw = m_tabs->findChild<QWidget*>(QStringLiteral("LvwContent")))
+            lvw->setFocus();
+    }
+    m_commands.tabChanged(previous, newTab);
+}
+
 void MainWindow::clearSecondStatusPanel()
 {
     if (QLabel* panel = statusPanel(1))
@@ -93,23 +264,23 @@ void MainWindow::clearSecondStatusPanel()
 void MainWindow::buildResourceTree()
 {
     m_project.resourceTree.BuildResourceTree();
+    if (auto* tree = m_tabs->findChild<QTreeView*>(QStringLiteral("FileTreeView")))
+        tree->expandAll();
 }
 
 void MainWindow::setupTimeline()
 {
 }
 
-void MainWindow::setProjectCommands(ProjectCommands* commands)
-{
-    m_projectCommands = commands;
-    if (commands)
-        addActions(commands->actions());
-}
-
 void MainWindow::fillRecentMenu()
 {
-    if (m_projectCommands)
-        m_projectCommands->FillRecentMenu();
+    // Entries keep the number of their key, so a project file that is gone leaves a gap.
+    QStringList paths;
+    for (int i = 1; i <= MainActions::RecentEntries; ++i) {
+        const QString path = m_settings.value(QString::fromLatin1(SettingsStore::kRecentFiles), QStringLiteral("File%1").arg(i));
+        paths << (!path.isEmpty() && FileExists(path) ? path : QString());
+    }
+    m_actions->setRecentEntries(paths);
 }
 
 void MainWindow::selectFirstTab()
@@ -122,16 +293,29 @@ void MainWindow::loadTemplateLibrary()
     m_templatePage->library().startUp();
 }
 
-void MainWindow::loadPlayer(bool)
+void MainWindow::loadPlayer(bool windowsMedia)
 {
+    m_actions->setPlayerKind(windowsMedia);
+    if (m_sync)
+        m_sync->loadPlayer(windowsMedia);
 }
 
 void MainWindow::blankPageViewer()
 {
+    if (QWidget* viewer = m_tabs->findChild<QWidget*>(QStringLiteral("WBHtml")))
+        viewer->hide();
 }
 
-void MainWindow::showPicture(const QString&)
+void MainWindow::showPicture(const QString& path)
 {
+    auto* picture = m_tabs->findChild<QLabel*>(QStringLiteral("ImgPPT"));
+    if (!picture)
+        return;
+    QPixmap pixmap;
+    if (!path.isEmpty())
+        pixmap.load(path);
+    picture->setPixmap(pixmap);
+    picture->show();
 }
 
 TwipsPlacement MainWindow::currentPlacement() const
@@ -170,8 +354,62 @@ void MainWindow::applyPlacement(const TwipsPlacement& placement)
     setGeometry(g);
 }
 
+LayoutInput MainWindow::layoutInput() const
+{
+    auto twips = [this](int pixels) { return static_cast<int>(pixelsToTwips(pixels, this) + 0.5); };
+    LayoutInput in;
+    in.windowWidth = twips(width());
+    in.windowHeight = twips(height());
+    in.previewShown = m_tabs->currentIndex() == PreviewTab;
+    in.metrics.menuBarHeight = twips(menuBar()->isVisible() ? menuBar()->height() : 0);
+    in.metrics.statusBarHeight = twips(m_statusBar->height());
+    in.metrics.bandHeight = twips(m_band->height());
+    in.metrics.tabHeaderHeight = twips(m_tabs->tabBar()->sizeHint().height());
+    in.design.zoomBarHeight = std::max(in.design.zoomBarHeight, twips(m_zoomBar->sizeHint().height()));
+    in.design.zoomBarWidth = std::max(in.design.zoomBarWidth, twips(m_zoomBar->sizeHint().width()));
+    return in;
+}
+
 void MainWindow::applyLayout()
 {
+    if (m_inLayout || !m_statusBar)
+        return;
+    m_inLayout = true;
+    // Nothing is drawn while the controls move.
+    m_form->setUpdatesEnabled(false);
+    m_layout = ComputeMainWindowLayout(layoutInput());
+    auto px = [this](int twips) { return twipsToPixels(twips, this); };
+    for (auto it = m_layout.controls.constBegin(); it != m_layout.controls.constEnd(); ++it) {
+        QWidget* w = m_form->findChild<QWidget*>(it.key());
+        if (!w)
+            continue;
+        const LayoutRect& r = it.value();
+        w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+    }
+    if (auto* lvw = m_tabs->findChild<QTreeView*>(QStringLiteral("LvwContent"))) {
+        lvw->setColumnWidth(0, px(m_layout.columnContents));
+        lvw->setColumnWidth(1, px(m_layout.columnTime));
+    }
+    // On the preview tab the tab control lies over the timeline strip; elsewhere the strip shows.
+    const bool preview = m_tabs->currentIndex() == PreviewTab;
+    m_zoomBar->setVisible(!preview);
+    if (preview) {
+        m_tabs->raise();
+    } else if (QWidget* strip = m_form->findChild<QWidget*>(QStringLiteral("Picture1"), Qt::FindDirectChildrenOnly)) {
+        strip->raise();
+    }
+    // The template area rescales, and rebuilds its thumbnails, when the width changed enough.
+    m_templatePage->applyWindowLayout(m_layout.windowWidth, m_layout.avail);
+    m_form->setUpdatesEnabled(true);
+    m_inLayout = false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_statusBar
+        && (watched == m_form || watched == m_statusBar || watched == menuBar()))
+        applyLayout();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::savePlacement()
@@ -184,6 +422,21 @@ void MainWindow::savePlacement()
     m_settings.sync();
 }
 
+void MainWindow::hostSynchronization(SynchronizationUi& sync)
+{
+    m_sync = &sync;
+    replacePlaceholder(QStringLiteral("PicVideo"), sync.playerHost(nullptr));
+    replacePlaceholder(QStringLiteral("Picture1"), sync.timelinePicture(nullptr));
+    auto button = [this](const char* name) { return m_tabs->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
+    sync.bindSyncList(m_tabs->findChild<QAbstractItemView*>(QStringLiteral("LvwContent")),
+                      {button("cmdDemote"), button("cmdPromote"), button("cmdLvwEdit"), button("cmdLvwDel")});
+    sync.bindNextButton(button("cmdNext"));
+    sync.bindZoomButtons(m_actions->action(QStringLiteral("Toolbar2.ZoomIn")), m_actions->action(QStringLiteral("Toolbar2.ZoomOut")));
+    connect(&sync.session().timeline, &TimelineController::statusTextChanged, statusPanel(0), &QLabel::setText);
+    connect(&sync.session().switcher.mediaAction, &QAction::changed, this,
+            [this] { m_actions->setPlayerKind(m_project.blnWindowsMedia); });
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_closeGuard && !m_closeGuard()) {
@@ -193,6 +446,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!isMinimized())
         savePlacement();
     event->accept();
+    // The program ends with its main window: the help, about and other windows it owns close too.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->isWindow() && w->isVisible())
+            w->close();
+    }
 }
 
 } // namespace kalvio

@@ -1,39 +1,60 @@
 #pragma once
 
 #include "resources/SlideView.h"
+#include "shell/MainWindowLayout.h"
 #include "shell/Startup.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
+class QMenu;
+class QStatusBar;
 class QTabWidget;
+class QToolBar;
 
 namespace kalvio {
 
+class MainActions;
+class MainCommands;
 class Project;
-class ProjectCommands;
 class SettingsStore;
 class TemplateTabPage;
+class SynchronizationUi;
 
 // frmCourseware: the main window. It shows the project's models and forwards the author's input
-// to the controllers; the steps of its load handler are the MainWindowParts it implements.
+// to the controllers through MainCommands; the steps of its load handler are the MainWindowParts
+// it implements. Controls are placed by ComputeMainWindowLayout whenever the window is resized.
 class MainWindow : public QMainWindow, public MainWindowParts, public SlideView {
     Q_OBJECT
 public:
     enum Tab { TemplateTab = 0, SynchronizeTab, PropertyTab, PreviewTab, PublishTab };
 
-    MainWindow(Project& project, SettingsStore& settings, QString programDir, QWidget* parent = nullptr);
+    MainWindow(Project& project, SettingsStore& settings, QString programDir, MainCommands& commands,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QTabWidget* tabs() const { return m_tabs; }
     TemplateTabPage* templatePage() const { return m_templatePage; }
     QLabel* statusPanel(int index) const;
+    // The commands' QActions: controllers switch their enabled states here.
+    MainActions& actions() const { return *m_actions; }
+    // The popups that never show in the menu bar: the resource entry menu and the import submenu.
+    QMenu* resourcePopup() const { return m_resourcePopup; }
+    QMenu* importMenu() const { return m_importMenu; }
+    QToolBar* zoomToolbar() const { return m_zoomBar; }
+
+    // Puts a real widget in the place of the placeholder control of that name: it takes the
+    // placeholder's name, parent and place, and the placeholder is deleted. Returns the widget, or
+    // nullptr when no control has that name.
+    QWidget* replacePlaceholder(const QString& name, QWidget* widget);
+
+    // The placement the last layout gave the controls, in twips.
+    const LayoutResult& lastLayout() const { return m_layout; }
 
     // Asked before the window closes; false keeps it open. Without an answer it closes.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
-    // The File commands: the window takes their actions (shortcuts) and fills the recent entries.
-    void setProjectCommands(ProjectCommands* commands);
     // Brings the window to the front, restoring it when minimized.
     void bringToFront();
 
@@ -56,18 +77,41 @@ public:
     // Keeps the placement in the settings, as the window does when it closes.
     void savePlacement();
 
+    // Puts the player host and the timeline strip in place of their placeholders and ties the
+    // synchronization list, "&Next" and the zoom buttons to the synchronization commands.
+    void hostSynchronization(SynchronizationUi& sync);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildToolbars();
+    void buildPages();
+    void onTabChanged(int newTab);
+    LayoutInput layoutInput() const;
+
     Project& m_project;
     SettingsStore& m_settings;
     QString m_programDir;
+    MainCommands& m_commands;
+    MainActions* m_actions = nullptr;
+    QWidget* m_form = nullptr;
     QTabWidget* m_tabs = nullptr;
     TemplateTabPage* m_templatePage = nullptr;
+    QWidget* m_band = nullptr;
+    QToolBar* m_mainBar = nullptr;
+    QToolBar* m_zoomBar = nullptr;
+    QMenu* m_resourcePopup = nullptr;
+    QMenu* m_importMenu = nullptr;
+    QStatusBar* m_statusBar = nullptr;
     QList<QLabel*> m_statusPanels;
     std::function<bool()> m_closeGuard;
-    ProjectCommands* m_projectCommands = nullptr;
+    int m_currentTab = TemplateTab;
+    QPointer<SynchronizationUi> m_sync;
+    LayoutResult m_layout;
+    bool m_inLayout = false;
 };
 
 } // namespace kalvio

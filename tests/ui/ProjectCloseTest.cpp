@@ -2,7 +2,9 @@
 #include "model/ProjectReset.h"
 #include "projectfile/ProjectCommands.h"
 #include "shell/SettingsStore.h"
+#include "shell/MainActions.h"
 #include "ui/MainWindow.h"
+#include "ui/ShellCommands.h"
 #include "util/Prompter.h"
 
 #include <QAction>
@@ -32,7 +34,8 @@ public:
 
 } // namespace
 
-// The main window asks the project commands before it closes; the placement is kept either way.
+// The menu's Exit reaches the project commands' question through the main window's close guard;
+// the placement is kept when the window closes.
 TEST(ProjectClose, CancelKeepsTheWindowAndNoClosesItWithThePlacementSaved)
 {
     QTemporaryDir dir;
@@ -41,12 +44,14 @@ TEST(ProjectClose, CancelKeepsTheWindowAndNoClosesItWithThePlacementSaved)
     ResetProject(project, ResetServices{});
     OneAnswer prompter;
     ProjectCommands commands(project, settings, prompter, ProjectFileServices{}, ResetServices{});
-    MainWindow window(project, settings, dir.path());
-    window.setProjectCommands(&commands);
+    ShellCommands shell(project, settings, prompter, dir.path());
+    shell.setProjectCommands(&commands);
+    MainWindow window(project, settings, dir.path(), shell);
+    shell.setWindow(&window);
     window.setCloseGuard([&] { return commands.closeRequested(); });
-    QObject::connect(&commands, &ProjectCommands::exitRequested, &window, &QWidget::close);
     window.show();
-    EXPECT_TRUE(window.actions().contains(commands.saveAction()));
+    QAction* exit = window.findChild<QAction*>(QStringLiteral("mnuExit"));
+    ASSERT_NE(exit, nullptr);
 
     clsSlideSyn item;
     item.intPPTNum = KindImage;
@@ -54,13 +59,13 @@ TEST(ProjectClose, CancelKeepsTheWindowAndNoClosesItWithThePlacementSaved)
     project.setModified(true);
 
     prompter.answer = PromptAnswer::Cancel;
-    commands.exitAction()->trigger();
+    exit->trigger();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(settings.setting(QStringLiteral("Width")), QString());
     EXPECT_EQ(project.colSlideSyn.Count(), 1);
 
     prompter.answer = PromptAnswer::No;
-    commands.exitAction()->trigger();
+    exit->trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(prompter.asked, QStringList(2, ProjectCommands::askToSaveText()));
     EXPECT_FALSE(settings.setting(QStringLiteral("Width")).isEmpty());

@@ -4,6 +4,7 @@
 #include "templates/TemplateLibrary.h"
 #include "templates/TemplatePageAddress.h"
 #include "ui/MainWindow.h"
+#include "support/RecordingMainCommands.h"
 #include "ui/TemplatePickerWidget.h"
 #include "ui/TemplateTabPage.h"
 #include "ui/Twips.h"
@@ -201,7 +202,8 @@ TEST(TemplateTabPage, MainWindowCarriesThePageOnTheTemplateTab)
     QTemporaryDir settingsDir;
     SettingsStore settings(settingsDir.path() + "/Kalvio.conf", settingsDir.path() + "/machine.conf");
     Project project;
-    MainWindow window(project, settings, lib.programDir());
+    RecordingMainCommands commands;
+    MainWindow window(project, settings, lib.programDir(), commands);
     QWidget* tab = window.tabs()->widget(MainWindow::TemplateTab);
     ASSERT_EQ(QStringLiteral("tabTemplate"), tab->objectName());
     ASSERT_NE(nullptr, window.templatePage());

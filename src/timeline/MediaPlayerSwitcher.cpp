@@ -1,0 +1,75 @@
+#include "timeline/MediaPlayerSwitcher.h"
+
+#include "model/Project.h"
+#include "shell/SettingsStore.h"
+#include "util/Prompter.h"
+
+namespace kalvio {
+
+MediaPlayerSwitcher::MediaPlayerSwitcher(Project& project, SettingsStore& settings, Prompter& prompter,
+                                         PlayerSwitchHooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_project(project)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_hooks(std::move(hooks))
+{
+    mediaAction.setObjectName(QStringLiteral("Media"));
+    mediaAction.setText(QStringLiteral("Media"));
+    realAction.setObjectName(QStringLiteral("Real"));
+    realAction.setText(QStringLiteral("Real"));
+    connect(&mediaAction, &QAction::triggered, this, [this] { SetWM(); });
+    connect(&realAction, &QAction::triggered, this, [this] { SetReal(); });
+    updateButtons();
+}
+
+bool MediaPlayerSwitcher::SetWM()
+{
+    return switchTo(true);
+}
+
+bool MediaPlayerSwitcher::SetReal()
+{
+    return switchTo(false);
+}
+
+bool MediaPlayerSwitcher::SaveAndInit()
+{
+    // Without a way to save, nothing is thrown away: the switch does not happen.
+    if (!m_hooks.saveProject || !m_hooks.saveProject())
+        return false;
+    if (m_hooks.resetProject)
+        m_hooks.resetProject();
+    return true;
+}
+
+void MediaPlayerSwitcher::updateButtons()
+{
+    mediaAction.setEnabled(!m_project.blnWindowsMedia);
+    realAction.setEnabled(m_project.blnWindowsMedia);
+}
+
+bool MediaPlayerSwitcher::switchTo(bool windowsMedia)
+{
+    if (m_project.blnWindowsMedia == windowsMedia)
+        return true;
+    const PromptAnswer answer = m_prompter.message(QStringLiteral("Save current changes and create a new project?"),
+                                                   PromptButtons::YesNoCancel, PromptIcon::Question,
+                                                   m_project.caption());
+    if (answer == PromptAnswer::Cancel)
+        return false;
+    if (answer == PromptAnswer::Yes && !SaveAndInit())
+        return false;
+    m_project.blnWindowsMedia = windowsMedia;
+    if (m_hooks.rebuildTemplates)
+        m_hooks.rebuildTemplates();
+    if (m_hooks.loadPage)
+        m_hooks.loadPage(windowsMedia);
+    m_settings.saveSetting(QStringLiteral("objPlayer"),
+                           windowsMedia ? QStringLiteral("MediaPlayer") : QStringLiteral("RealPlayer"));
+    m_settings.sync();
+    updateButtons();
+    return true;
+}
+
+} // namespace kalvio

@@ -1,0 +1,347 @@
+#include "timeline/TimelineController.h"
+
+#include "model/Project.h"
+#include "model/TimeValues.h"
+#include "timeline/MediaPlayer.h"
+#include "timeline/SyncListController.h"
+
+#include <QHash>
+#include <QTimer>
+#include <cmath>
+
+namespace kalvio {
+
+TimelineController::TimelineController(Project& project, MediaPlayer& player, SyncListController& syncList,
+                                       QTimer& followTimer, QAction& cmdNext, QObject* parent)
+    : QObject(parent)
+    , m_project(project)
+    , m_player(player)
+    , m_syncList(syncList)
+    , m_followTimer(followTimer)
+    , m_cmdNext(cmdNext)
+{
+    zoomInAction.setObjectName(QStringLiteral("ZoomIn"));
+    zoomInAction.setText(QStringLiteral("Zoom Timeline In"));
+    zoomInAction.setToolTip(QStringLiteral("Zoom TimeLine In"));
+    zoomOutAction.setObjectName(QStringLiteral("ZoomOut"));
+    zoomOutAction.setText(QStringLiteral("Zoom Timeline Out"));
+    zoomOutAction.setToolTip(QStringLiteral("Zoom Timeline Out"));
+    connect(&zoomInAction, &QAction::triggered, this, &TimelineController::ZoomTimelineIn);
+    connect(&zoomOutAction, &QAction::triggered, this, &TimelineController::ZoomTimelineOut);
+    connect(&m_followTimer, &QTimer::timeout, this, &TimelineController::FollowPlayer);
+    BuildRuler();
+}
+
+void TimelineController::setPictureWidths(double playheadWidth, int markerWidth)
+{
+    const double centre = m_playheadCentre;
+    m_playheadWidth = playheadWidth > 0 ? playheadWidth : m_playheadWidth;
+    m_markerWidth = qMax(2, markerWidth - markerWidth % 2);
+    m_playheadCentre = centre;
+    PlaceMarkers();
+}
+
+void TimelineController::centrePlayheadAt(double x)
+{
+    m_playheadCentre = x;
+    emit playheadMoved();
+}
+
+qint32 TimelineController::markerTime(int k) const
+{
+    return m_geometry.XToTime(m_project.markers.at(k).left + m_markerWidth / 2);
+}
+
+void TimelineController::placeMarker(int k, qint32 ms)
+{
+    m_project.markers.setLeft(k, markerLeftFor(ms));
+}
+
+void TimelineController::BuildRuler()
+{
+    LayoutRuler();
+    RelabelRuler();
+}
+
+void TimelineController::LayoutRuler()
+{
+    // Base line, ticks and label centres are fixed in scale units; the widget maps them to
+    // pixels when it paints, so laying out again only asks for a repaint.
+    emit rulerChanged();
+}
+
+void TimelineController::RelabelRuler()
+{
+    QStringList labels;
+    for (int i = 0; i < TimelineGeometry::kLabelCount; ++i)
+        labels.append(m_geometry.labelText(i));
+    m_labels = labels;
+    emit rulerChanged();
+}
+
+void TimelineController::PlaceMarkers()
+{
+    QVector<std::pair<int, qint32>> lefts;
+    lefts.reserve(m_project.colSlideSyn.Count());
+    for (const auto& item : m_project.colSlideSyn) {
+        if (item->blnSyn && item->intImageIndex > 0)
+            lefts.append({item->intImageIndex, markerLeftFor(item->lngSynTime)});
+    }
+    m_project.markers.setLefts(lefts);
+}
+
+void TimelineController::setScroll(int v)
+{
+    v = TimelineGeometry::clampScroll(v);
+    if (v == m_geometry.scroll)
+        return;
+    m_geometry.scroll = v;
+    RelabelRuler();
+    PlaceMarkers();
+}
+
+void TimelineController::afterZoom()
+{
+    if (m_player.isPlaying())
+        centrePlayheadAt(m_geometry.xOf(roundHalfEven(m_player.GetPlayerPosition())));
+    RelabelRuler();
+    PlaceMarkers();
+}
+
+void TimelineController::ZoomTimelineIn()
+{
+    if (m_geometry.intZoomLevel <= TimelineGeometry::kMinZoom) {
+        zoomInAction.setEnabled(false);
+        return;
+    }
+    zoomOutAction.setEnabled(true);
+    m_geometry.intZoomLevel /= 2;
+    afterZoom();
+    if (m_geometry.intZoomLevel == TimelineGeometry::kMinZoom)
+        zoomInAction.setEnabled(false);
+}
+
+void TimelineController::ZoomTimelineOut()
+{
+    if (m_geometry.intZoomLevel >= 10) {
+        zoomOutAction.setEnabled(false);
+        return;
+    }
+    zoomInAction.setEnabled(true);
+    m_geometry.intZoomLevel *= 2;
+    afterZoom();
+    if (m_geometry.intZoomLevel == TimelineGeometry::kMaxZoom)
+        zoomOutAction.setEnabled(false);
+}
+
+void TimelineController::FollowPlayer()
+{
+    const double p = roundHalfEven(m_player.GetPlayerPosition());
+    const double e = p / 1000.0;
+    const double s = TimelineGeometry::lngTimeStep;
+    const double z = m_geometry.intZoomLevel;
+    const double step = s / 5.0;
+    if (e - m_geometry.scroll * step > s * z - 2)
+        setScroll(TimelineGeometry::clampScroll(roundHalfEven((e - s * z / 2.0) / step)));
+    if (e - m_geometry.scroll * step < -1)
+        setScroll(TimelineGeometry::clampScroll(std::floor(e / step)));
+    centrePlayheadAt(m_geometry.xOf(p));
+}
+
+void TimelineController::pressRuler(double x, double y)
+{
+    if (!TimelineGeometry::inRulerBand(y))
+        return;
+    centrePlayheadAt(x);
+    const qint32 t = m_geometry.XToTime(x);
+    if (!m_player.isPlaying()) {
+        m_cmdNext.setEnabled(true);
+    } else {
+        m_player.SetPlayerPosition(t);
+        m_followTimer.start();
+    }
+}
+
+void TimelineController::pressPlayhead()
+{
+    m_drag = Drag::Playhead;
+    m_followTimer.stop();
+    setStatus(FormatMs(playheadTime()) + QLatin1Char('-'));
+}
+
+void TimelineController::pressMarker(int k, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton) {
+        if (m_drag == Drag::Playhead)
+            release();
+        return;
+    }
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    m_drag = held == Qt::ControlModifier ? Drag::AllMarkers : Drag::OneMarker;
+    m_dragMarker = k;
+    if (m_drag == Drag::AllMarkers)
+        buildGroupDrag();
+    markerStatus();
+}
+
+void TimelineController::markerStatus()
+{
+    setStatus(FormatMs(markerTime(m_dragMarker)) + QLatin1Char('-') + m_project.markers.at(m_dragMarker).toolTip);
+}
+
+void TimelineController::moveTo(double x)
+{
+    switch (m_drag) {
+    case Drag::None:
+        return;
+    case Drag::Playhead:
+        centrePlayheadAt(x);
+        setStatus(FormatMs(m_geometry.XToTime(x)) + QLatin1Char('-'));
+        return;
+    case Drag::OneMarker:
+        dragOneMarker(x);
+        break;
+    case Drag::AllMarkers:
+        dragAllMarkers(x);
+        break;
+    }
+    if (m_drag == Drag::OneMarker)
+        m_syncList.SortSyncList();
+    markerStatus();
+    m_project.setModified(true);
+}
+
+void TimelineController::dragOneMarker(double x)
+{
+    const int k = m_dragMarker;
+    m_project.markers.setLeft(k, static_cast<qint32>(roundHalfEven(x)));
+    clsSlideSyn* item = m_project.colSlideSyn.findByImageIndex(static_cast<qint16>(k));
+    if (!item)
+        return;
+    const int row = m_syncList.rowOfItem(*item);
+    item->lngSynTime = markerTime(k);
+    if (row >= 0) {
+        SyncRow r = m_project.syncList.row(row);
+        r.time = FormatMs(item->lngSynTime);
+        m_project.syncList.setRow(row, r);
+    }
+}
+
+void TimelineController::buildGroupDrag()
+{
+    m_group = {};
+    const SyncListModel& list = m_project.syncList;
+    // Every item takes the first still unclaimed row showing its time, in list order.
+    QHash<qint32, QVector<int>> rowsAt;
+    rowsAt.reserve(list.count());
+    for (int r = list.count() - 1; r >= 0; --r) {
+        const TimeParseResult parsed = ParseTime(list.rows().at(r).time);
+        if (parsed.ok())
+            rowsAt[parsed.ms].append(r);
+    }
+    for (const auto& item : m_project.colSlideSyn) {
+        if (!item->blnSyn || item->intImageIndex <= 0 || !m_project.markers.isLoaded(item->intImageIndex))
+            continue;
+        int row = -1;
+        auto it = rowsAt.find(item->lngSynTime);
+        if (it != rowsAt.end() && !it->isEmpty())
+            row = it->takeLast();
+        m_group.items.append(item.get());
+        m_group.rows.append(row);
+        m_group.texts.append(row >= 0 ? list.rows().at(row).time : QString());
+    }
+}
+
+bool TimelineController::groupDragValid() const
+{
+    const auto& rows = m_project.syncList.rows();
+    int synchronized = 0;
+    for (const auto& item : m_project.colSlideSyn)
+        synchronized += (item->blnSyn && item->intImageIndex > 0) ? 1 : 0;
+    if (synchronized != m_group.items.size())
+        return false;
+    for (int i = 0; i < m_group.items.size(); ++i) {
+        const int r = m_group.rows.at(i);
+        if (r >= rows.size() || (r >= 0 && rows.at(r).time != m_group.texts.at(i)))
+            return false;
+    }
+    return true;
+}
+
+void TimelineController::dragAllMarkers(double x)
+{
+    const qint32 d = static_cast<qint32>(roundHalfEven(x)) - m_project.markers.at(m_dragMarker).left;
+    if (d == 0)
+        return;
+    if (m_group.items.isEmpty() || !groupDragValid())
+        buildGroupDrag();
+    const int n = m_group.items.size();
+    QVector<qint32> lefts(n);
+    QVector<qint32> times(n);
+    const double half = m_markerWidth / 2;
+    for (int i = 0; i < n; ++i) {
+        const clsSlideSyn* item = m_group.items.at(i);
+        lefts[i] = m_project.markers.at(item->intImageIndex).left + d;
+        times[i] = m_geometry.XToTime(lefts[i] + half);
+        // The group stops as soon as any of its markers would come before 1 second.
+        if (roundHalfEven(times[i] / 1000.0) < 1)
+            return;
+    }
+
+    QVector<std::pair<int, qint32>> newLefts;
+    QVector<std::pair<int, QString>> texts;
+    newLefts.reserve(n);
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        clsSlideSyn* item = m_group.items.at(i);
+        newLefts.append({item->intImageIndex, lefts.at(i)});
+        item->lngSynTime = times.at(i);
+        if (m_group.rows.at(i) >= 0) {
+            m_group.texts[i] = formatTimeText(times.at(i));
+            texts.append({m_group.rows.at(i), m_group.texts.at(i)});
+        }
+    }
+    m_project.markers.setLefts(newLefts);
+    SyncListModel& list = m_project.syncList;
+    list.setTimeTexts(texts);
+    const QVector<int> moved = list.sortByTime();
+    if (!moved.isEmpty()) {
+        for (int& r : m_group.rows) {
+            if (r >= 0)
+                r = moved.at(r);
+        }
+    }
+}
+
+void TimelineController::release()
+{
+    if (m_drag == Drag::Playhead) {
+        const qint32 t = playheadTime();
+        if (!m_player.isPlaying()) {
+            m_cmdNext.setEnabled(true);
+        } else {
+            m_player.SetPlayerPosition(t);
+            m_followTimer.start();
+        }
+        m_syncList.SortSyncList();
+        m_syncList.NormalizeLevels();
+    }
+    endDrags();
+}
+
+void TimelineController::endDrags()
+{
+    m_drag = Drag::None;
+    m_group = {};
+    setStatus(QString());
+}
+
+void TimelineController::setStatus(const QString& text)
+{
+    if (m_status == text)
+        return;
+    m_status = text;
+    emit statusTextChanged(text);
+}
+
+} // namespace kalvio

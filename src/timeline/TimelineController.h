@@ -1,0 +1,116 @@
+#pragma once
+
+#include "timeline/TimelineGeometry.h"
+
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QTimer;
+
+namespace kalvio {
+
+class MediaPlayer;
+class Project;
+class clsSlideSyn;
+class SyncListController;
+
+// The timeline strip Picture1: ruler, playhead, markers, scroll position and zoom, all in the
+// strip's own scale units. The widget only paints what this holds and forwards the pointer.
+class TimelineController : public QObject {
+    Q_OBJECT
+public:
+    enum class Drag { None, Playhead, OneMarker, AllMarkers };
+
+    // followTimer is the player's 200 ms timer (ImgIndTimer); cmdNext the "&Next" button.
+    TimelineController(Project& project, MediaPlayer& player, SyncListController& syncList,
+                       QTimer& followTimer, QAction& cmdNext, QObject* parent = nullptr);
+
+    const TimelineGeometry& geometry() const { return m_geometry; }
+    // The ruler's captions, labels 0 to 10.
+    const QStringList& labels() const { return m_labels; }
+
+    // Sizes of the playhead and marker pictures in scale units; they change with the strip's
+    // width on screen. The marker width is kept even so that its centre is a whole unit.
+    void setPictureWidths(double playheadWidth, int markerWidth);
+    double playheadWidth() const { return m_playheadWidth; }
+    int markerWidth() const { return m_markerWidth; }
+
+    // Playhead ImgInd: its centre in scale units and the time under it.
+    double playheadCentre() const { return m_playheadCentre; }
+    double playheadLeft() const { return m_playheadCentre - m_playheadWidth / 2.0; }
+    void centrePlayheadAt(double x);
+    qint32 playheadTime() const { return m_geometry.XToTime(m_playheadCentre); }
+
+    // Marker k: left edge for a time, and the time at its centre.
+    qint32 markerLeftFor(qint32 ms) const { return m_geometry.ImgLeft(ms) - m_markerWidth / 2; }
+    qint32 markerTime(int k) const;
+    // Centres marker k at the time.
+    void placeMarker(int k, qint32 ms);
+
+    void BuildRuler();
+    void LayoutRuler();
+    void RelabelRuler();
+    void PlaceMarkers();
+    // Changes the scroll position (the scroll bar); clamped to 0..180.
+    void setScroll(int v);
+    void ZoomTimelineIn();
+    void ZoomTimelineOut();
+    void FollowPlayer();
+
+    // Pointer input in scale units.
+    void pressRuler(double x, double y);
+    void pressPlayhead();
+    void pressMarker(int k, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void moveTo(double x);
+    void release();
+    Drag dragState() const { return m_drag; }
+    int intDragMarker() const { return m_dragMarker; }
+    // Ends every drag of the strip (a drop on it, or a release anywhere).
+    void endDrags();
+
+    QString statusText() const { return m_status; }
+
+    QAction zoomInAction;  // "ZoomIn"
+    QAction zoomOutAction; // "ZoomOut"
+
+signals:
+    void rulerChanged();
+    void playheadMoved();
+    void statusTextChanged(const QString& text);
+
+private:
+    void setStatus(const QString& text);
+    void markerStatus();
+    void dragOneMarker(double x);
+    void dragAllMarkers(double x);
+    void afterZoom();
+
+    // Rows of the items a group drag moves, found once when the drag starts and carried through
+    // every re-sort, so that a step does not read thousands of time texts back.
+    struct GroupDrag {
+        QVector<clsSlideSyn*> items;
+        QVector<int> rows;     // -1: the item has no row
+        QVector<QString> texts; // the row's time text as this drag last wrote it
+    };
+    void buildGroupDrag();
+    bool groupDragValid() const;
+
+    Project& m_project;
+    MediaPlayer& m_player;
+    SyncListController& m_syncList;
+    QTimer& m_followTimer;
+    QAction& m_cmdNext;
+    TimelineGeometry m_geometry;
+    QStringList m_labels;
+    double m_playheadWidth = 76.0;
+    int m_markerWidth = 38;
+    double m_playheadCentre = 0.0;
+    Drag m_drag = Drag::None;
+    int m_dragMarker = 0;
+    QString m_status;
+    GroupDrag m_group;
+};
+
+} // namespace kalvio

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+namespace kalvio {
+
+// Rounds to the nearest whole number, halves to the even neighbour: every conversion of a
+// computed timeline value to a whole number goes this way.
+double roundHalfEven(double value);
+
+// The long time form HH:MM:SS.mmm, written without the general rounding path: equal to
+// FormatMs for every time of 0 or more, and much quicker (a drag re-labels thousands of rows).
+QString formatTimeText(qint32 ms);
+
+// The mapping between media time and the timeline strip's own scale. The strip is 6005 x 2000
+// units whatever its size on screen; the visible window covers lngTimeStep x intZoomLevel
+// seconds across 6000 units and starts at the scroll position v x 60 seconds. Painting,
+// hit-testing and scrolling all go through this one value.
+struct TimelineGeometry {
+    static constexpr int kScaleWidth = 6005;
+    static constexpr int kScaleHeight = 2000;
+    static constexpr int kRulerY = 700;      // the base line
+    static constexpr int kRulerLength = 6000;
+    static constexpr int kTickCount = 151;   // ticks 1 to 151
+    static constexpr int kLabelCount = 11;   // labels 0 to 10
+    static constexpr int kScrollTop = 1500;  // three quarters of the scale height
+    static constexpr qint32 lngTimelineMax = 10800; // seconds (3 hours)
+    static constexpr qint32 lngTimeStep = 300;
+    static constexpr int kMinZoom = 1;
+    static constexpr int kMaxZoom = 16;
+
+    int intZoomLevel = 1; // 1, 2, 4, 8 or 16
+    int scroll = 0;       // the scroll bar's value v, 0 to scrollMax()
+
+    static constexpr int scrollMax() { return lngTimelineMax / (lngTimeStep / 5); } // 180
+    static int clampScroll(double v);
+
+    // Width of one second of media in scale units (20 at factor 1).
+    double secondWidth() const { return 6000.0 / lngTimeStep / intZoomLevel; }
+    // Seconds at the left edge of the window.
+    double windowStartSeconds() const { return scroll * (lngTimeStep / 5.0); }
+    // Seconds the 6000 units show.
+    double visibleSeconds() const { return static_cast<double>(lngTimeStep) * intZoomLevel; }
+
+    // x of a time, unrounded.
+    double xOf(double ms) const { return (ms / 1000.0 - windowStartSeconds()) * secondWidth(); }
+    // x of a time, to the nearest whole unit.
+    qint32 ImgLeft(qint32 lTime) const;
+    // Time in ms under x, to the nearest millisecond.
+    qint32 XToTime(double x) const;
+
+    // Caption of ruler label i (0..10): the time it stands on, in whole seconds.
+    QString labelText(int i) const;
+    static double labelCentreX(int i) { return 600.0 * i; }
+    // Tick i (1..151): x, and the y it reaches down to.
+    static double tickX(int i) { return 40.0 * (i - 1); }
+    static int tickBottom(int i) { return (i - 1) % 15 == 0 ? 900 : 800; }
+    // A press at y belongs to the ruler band.
+    static bool inRulerBand(double y) { return y > kRulerY - 300 && y < kRulerY + 300; }
+
+    bool operator==(const TimelineGeometry&) const = default;
+};
+
+} // namespace kalvio

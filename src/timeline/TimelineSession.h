@@ -1,0 +1,42 @@
+#pragma once
+
+#include "timeline/MediaPlayerSwitcher.h"
+#include "timeline/PlayerBridge.h"
+#include "timeline/SyncCommands.h"
+#include "timeline/SyncListController.h"
+#include "timeline/TimelineController.h"
+
+#include <QAction>
+#include <QObject>
+
+namespace kalvio {
+
+class PlayerPage;
+class Project;
+class Prompter;
+class SettingsStore;
+
+// Everything of the timeline and synchronization work for one main window, wired together:
+// the player bridge, the synchronization list, the timeline strip, the synchronization commands
+// and the player switch. The window's widgets show these and forward input to them.
+class TimelineSession : public QObject {
+    Q_OBJECT
+public:
+    TimelineSession(Project& project, SettingsStore& settings, Prompter& prompter, PlayerPage& page,
+                    PlayerSwitchHooks switchHooks, QObject* parent = nullptr);
+
+    QAction cmdNext; // "&Next", tooltip "Add to Timeline"
+    PlayerBridge bridge;
+    SyncListController syncList;
+    TimelineController timeline;
+    SyncCommands commands;
+    MediaPlayerSwitcher switcher;
+
+    // Runs automatic timing with the dialog's values.
+    void AutoTiming(qint32 lngTime, qint32 lngDefaultTime);
+
+private:
+    Project& m_project;
+};
+
+} // namespace kalvio

@@ -1,0 +1,30 @@
+#include "ui/TabPages.h"
+
+#include <QFrame>
+
+namespace kalvio {
+
+namespace {
+
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+void BuildPreviewPage(QWidget* page)
+{
+    auto* area = named(new QFrame(page), "fraPreview");
+    area->setFrameShape(QFrame::StyledPanel);
+    // The preview browser takes this place.
+    auto* browser = named(new QWidget(area), "WebBrowser1");
+    browser->setAutoFillBackground(true);
+    QPalette pal = browser->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    browser->setPalette(pal);
+}
+
+} // namespace kalvio

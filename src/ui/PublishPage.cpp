@@ -1,0 +1,268 @@
+#include "model/Project.h"
+#include "shell/MainCommands.h"
+#include "ui/AppIcons.h"
+#include "ui/TabPages.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace kalvio {
+
+namespace {
+
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+using TextField = QString PublishPanelValues::*;
+using FlagField = bool PublishPanelValues::*;
+
+// Shows the publish panel state and writes the author's edits back to it. The state is the master
+// copy: what the publish command and the project file read.
+class PublishPanelBinding : public QObject {
+public:
+    PublishPanelBinding(PublishPanelState& state, Project& project, QWidget* page)
+        : QObject(page)
+        , m_state(state)
+        , m_project(project)
+    {
+        connect(&m_state, &PublishPanelState::changed, this, &PublishPanelBinding::refresh);
+    }
+
+    void text(QLineEdit* box, TextField field)
+    {
+        m_texts.append({box, field});
+        connect(box, &QLineEdit::textEdited, this, [this, field](const QString& t) {
+            PublishPanelValues v = m_state.values();
+            v.*field = t;
+            m_state.setValues(v);
+        });
+    }
+
+    void flag(QCheckBox* box, FlagField field)
+    {
+        m_flags.append({box, field});
+        connect(box, &QCheckBox::clicked, this, [this, field](bool ticked) {
+            PublishPanelValues v = m_state.values();
+            v.*field = ticked;
+            m_state.setValues(v);
+        });
+    }
+
+    void frames(QWidget* webSave, QWidget* webFtp, QWidget* mediaFtp, QWidget* mediaHint)
+    {
+        m_webSave = webSave;
+        m_webFtp = webFtp;
+        m_mediaFtp = mediaFtp;
+        m_mediaHint = mediaHint;
+    }
+
+    void options(QRadioButton* local, QRadioButton* ftp, QCheckBox* separate)
+    {
+        m_local = local;
+        m_ftp = ftp;
+        m_separate = separate;
+        connect(local, &QRadioButton::clicked, this, [this] { m_state.OptWebNative_Click(); });
+        connect(ftp, &QRadioButton::clicked, this, [this] { m_state.optWebFTP_Click(); });
+        connect(separate, &QCheckBox::clicked, this, [this](bool ticked) { m_state.chkVideoToAnothor_Click(ticked); });
+    }
+
+    // The anonymous boxes only disable the login boxes; their texts stay.
+    void logins(QList<QWidget*> web, QList<QWidget*> media)
+    {
+        m_webLogin = std::move(web);
+        m_mediaLogin = std::move(media);
+    }
+
+    // The media FTP site is part of the project: changing it marks the project changed.
+    void markModifiedOnEdit(QLineEdit* box)
+    {
+        connect(box, &QLineEdit::textEdited, this, [this] { m_project.setModified(true); });
+    }
+
+    void refresh()
+    {
+        const PublishPanelValues& v = m_state.values();
+        for (const auto& [box, field] : m_texts) {
+            if (box->text() != v.*field)
+                box->setText(v.*field);
+        }
+        for (const auto& [box, field] : m_flags)
+            box->setChecked(v.*field);
+        m_local->setChecked(!v.optWebFTP);
+        m_ftp->setChecked(v.optWebFTP);
+        m_separate->setChecked(v.chkVideoToAnothor);
+        m_separate->setEnabled(v.chkVideoToAnothorEnabled);
+        m_webSave->setVisible(v.webSaveFrameVisible);
+        m_webFtp->setVisible(v.webFtpFrameVisible);
+        m_mediaFtp->setVisible(v.mediaFtpFrameVisible);
+        m_mediaHint->setVisible(!v.mediaFtpFrameVisible);
+        for (QWidget* w : m_webLogin)
+            w->setEnabled(!v.chkWebAnonymous);
+        for (QWidget* w : m_mediaLogin)
+            w->setEnabled(!v.chkVideoAnonymous);
+    }
+
+private:
+    PublishPanelState& m_state;
+    Project& m_project;
+    QList<std::pair<QLineEdit*, TextField>> m_texts;
+    QList<std::pair<QCheckBox*, FlagField>> m_flags;
+    QWidget* m_webSave = nullptr;
+    QWidget* m_webFtp = nullptr;
+    QWidget* m_mediaFtp = nullptr;
+    QWidget* m_mediaHint = nullptr;
+    QRadioButton* m_local = nullptr;
+    QRadioButton* m_ftp = nullptr;
+    QCheckBox* m_separate = nullptr;
+    QList<QWidget*> m_webLogin;
+    QList<QWidget*> m_mediaLogin;
+};
+
+QLabel* label(QWidget* parent, const char* name, const char* caption)
+{
+    return named(new QLabel(QString::fromLatin1(caption), parent), name);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    return named(new QPushButton(QString::fromLatin1(caption), parent), name);
+}
+
+struct FtpBoxes {
+    QLineEdit* site;
+    QLineEdit* user;
+    QLineEdit* pwd;
+    QLineEdit* port;
+    QLineEdit* dir;
+    QCheckBox* anonymous;
+    QPushButton* browse;
+};
+
+// The rows of an FTP settings frame; names are the web ones or the media ones.
+FtpBoxes ftpRows(QGroupBox* frame, const char* const names[13])
+{
+    FtpBoxes b;
+    b.anonymous = named(new QCheckBox(QStringLiteral("Anonymous"), frame), names[0]);
+    b.site = named(new QLineEdit(frame), names[1]);
+    b.user = named(new QLineEdit(frame), names[2]);
+    b.pwd = named(new QLineEdit(frame), names[3]);
+    b.pwd->setEchoMode(QLineEdit::Password);
+    b.port = named(new QLineEdit(frame), names[4]);
+    b.dir = named(new QLineEdit(frame), names[5]);
+    label(frame, names[6], "FTP SITE");
+    label(frame, names[7], "UserName");
+    label(frame, names[8], "PassWord");
+    label(frame, names[9], "Port");
+    label(frame, names[10], "Directory");
+    button(frame, names[11], "TestFTP");
+    b.browse = button(frame, names[12], "Browse");
+    return b;
+}
+
+} // namespace
+
+void BuildPublishPage(QWidget* page, Project& project, MainCommands& commands)
+{
+    auto* bind = new PublishPanelBinding(project.publishPanel, project, page);
+
+    // "Web Content"
+    auto* web = named(new QGroupBox(QStringLiteral("Web Content"), page), "FrameWeb");
+    auto* local = named(new QRadioButton(QStringLiteral("Local disk"), web), "OptWebNative");
+    auto* ftp = named(new QRadioButton(QStringLiteral("FTP"), web), "optWebFTP");
+    label(web, "lblStartTime", "StartTime:");
+    bind->text(named(new QLineEdit(web), "txtStartTime"), &PublishPanelValues::txtStartTime);
+    label(web, "lblSeconds", "Seconds");
+    auto* startPage = named(new QLineEdit(web), "strWebUrl");
+    bind->text(startPage, &PublishPanelValues::strWebUrl);
+    startPage->setEnabled(false);
+    startPage->hide();
+
+    auto* save = named(new QGroupBox(QStringLiteral("Local Folder"), web), "WebSaveFrame");
+    label(save, "lblWebSavePath", "Path");
+    bind->text(named(new QLineEdit(save), "strWebSavePath"), &PublishPanelValues::strWebSavePath);
+    button(save, "cmdWebBrowse", "&Browse");
+    button(save, "cmdWebCreate", "&Create");
+
+    auto* webFtp = named(new QGroupBox(QStringLiteral("FTP UPLOAD Settings"), web), "WebFTPFrame");
+    static const char* const webNames[13] = {"chkWebAnonymous", "strWebSite", "strWebUserName", "strWebPwd", "strWebPort",
+                                             "strWebFTPDir", "lblWebSite", "lblWebUserName", "lblWebPwd", "lblWebPort",
+                                             "lblWebFTPDir", "cmdWebTestFTP", "cmdFTPBrowse0"};
+    const FtpBoxes wb = ftpRows(webFtp, webNames);
+    bind->flag(wb.anonymous, &PublishPanelValues::chkWebAnonymous);
+    bind->text(wb.site, &PublishPanelValues::strWebSite);
+    bind->text(wb.user, &PublishPanelValues::strWebUserName);
+    bind->text(wb.pwd, &PublishPanelValues::strWebPwd);
+    bind->text(wb.port, &PublishPanelValues::strWebPort);
+    bind->text(wb.dir, &PublishPanelValues::strWebFTPDir);
+
+    // "Video URL"
+    auto* url = named(new QGroupBox(QStringLiteral("Video URL"), page), "FrameVideoUrl");
+    label(url, "lblMediaUrl", "Media Server URL");
+    bind->text(named(new QLineEdit(url), "strMediaUrl"), &PublishPanelValues::strMediaUrl);
+    label(url, "lblUrlSample1", "e.g. mms://media.example.com/talks/lecture.wmv");
+    label(url, "lblUrlSample2", "     http://media.example.com/talks/lecture.mp4");
+    label(url, "lblUrlSample3", "     rtsp://media.example.com/talks/lecture.rm");
+    auto* urlHelp = named(new QToolButton(url), "ImgVideoURLHelp");
+    urlHelp->setIcon(AppIcons::button(QStringLiteral("help")));
+    urlHelp->setToolTip(QStringLiteral("Help"));
+    urlHelp->setAutoRaise(true);
+    QObject::connect(urlHelp, &QToolButton::clicked, page, [&commands] { commands.help(HelpTopic::publish()); });
+
+    // "Video/Audio"
+    auto* video = named(new QGroupBox(QStringLiteral("Video/Audio"), page), "FrameVideoFTP");
+    auto* hint = label(video, "lblMediaHint",
+                       "The video/audio file is published with the web content, in its \"video\" folder. "
+                       "To send it to a media server of its own, publish by FTP and tick \"Publish to seperate place\".");
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* separate = named(new QCheckBox(QStringLiteral("Publish to seperate place"), page), "chkVideoToAnothor");
+    auto* mediaFtp = named(new QGroupBox(QStringLiteral("Media FTP Settings"), video), "MediaFTPFrame");
+    static const char* const mediaNames[13] = {"chkVideoAnonymous", "strMediaSite", "strMediaUserName", "strMediaPwd",
+                                               "strMediaPort", "strMediaFTPDir", "lblMediaSite", "lblMediaUserName",
+                                               "lblMediaPwd", "lblMediaPort", "lblMediaFTPDir", "cmdMediaTestFTP",
+                                               "cmdFTPBrowse1"};
+    const FtpBoxes mb = ftpRows(mediaFtp, mediaNames);
+    bind->flag(mb.anonymous, &PublishPanelValues::chkVideoAnonymous);
+    bind->text(mb.site, &PublishPanelValues::strMediaSite);
+    bind->markModifiedOnEdit(mb.site);
+    bind->text(mb.user, &PublishPanelValues::strMediaUserName);
+    bind->text(mb.pwd, &PublishPanelValues::strMediaPwd);
+    bind->text(mb.port, &PublishPanelValues::strMediaPort);
+    bind->text(mb.dir, &PublishPanelValues::strMediaFTPDir);
+
+    // The local media folder and the media destination options are kept but never shown.
+    auto* mediaSave = named(new QGroupBox(QStringLiteral("Local Folder"), video), "MediaSaveFrame");
+    auto* mediaPath = named(new QLineEdit(mediaSave), "strMediaSavePath");
+    bind->text(mediaPath, &PublishPanelValues::strMediaSavePath);
+    mediaPath->setEnabled(false);
+    button(mediaSave, "cmdMediaBrowse", "&Browse")->setEnabled(false);
+    button(mediaSave, "cmdMediaCreate", "&Create")->setEnabled(false);
+    mediaSave->hide();
+    for (const auto& [name, caption] : {std::pair{"optMediaNative", "Local or Shared network location "}, std::pair{"optMediaFTP", "FTP"}}) {
+        auto* option = named(new QRadioButton(QString::fromLatin1(caption), video), name);
+        option->setEnabled(false);
+        option->hide();
+    }
+
+    button(page, "cmdPublish", "&Publish");
+    auto* progress = named(new QProgressBar(page), "pb");
+    progress->hide();
+    label(page, "lblUpload", "")->hide();
+
+    bind->frames(save, webFtp, mediaFtp, hint);
+    bind->options(local, ftp, separate);
+    bind->logins({wb.user, wb.pwd, wb.port}, {mb.user, mb.pwd, mb.port, mb.dir, mb.browse});
+    bind->refresh();
+}
+
+} // namespace kalvio

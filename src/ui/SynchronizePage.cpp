@@ -1,0 +1,106 @@
+#include "model/Project.h"
+#include "model/ResourceTreeModel.h"
+#include "shell/MainCommands.h"
+#include "ui/AppIcons.h"
+#include "ui/TabPages.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace kalvio {
+
+namespace {
+
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The tree model keeps image numbers; the view shows the pictures of its image list.
+class TreeImageProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DecorationRole)
+            return AppIcons::treeImage(QIdentityProxyModel::data(index, ResourceTreeModel::IconNumberRole).toInt());
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QToolButton* pictureButton(QWidget* page, const char* name, const char* icon, const char* tooltip)
+{
+    auto* b = named(new QToolButton(page), name);
+    b->setIcon(AppIcons::button(QString::fromLatin1(icon)));
+    b->setToolTip(QString::fromLatin1(tooltip));
+    b->setAutoRaise(false);
+    return b;
+}
+
+} // namespace
+
+void BuildSynchronizePage(QWidget* page, Project& project, MainCommands& commands)
+{
+    auto* tree = named(new QTreeView(page), "FileTreeView");
+    auto* proxy = new TreeImageProxy(tree);
+    proxy->setSourceModel(&project.resourceTree);
+    tree->setModel(proxy);
+    tree->setHeaderHidden(true);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->expandAll();
+    QObject::connect(&project.resourceTree, &QAbstractItemModel::rowsInserted, tree,
+                     [tree](const QModelIndex& parent) { tree->expand(static_cast<QAbstractProxyModel*>(tree->model())->mapFromSource(parent)); });
+
+    auto* load = named(new QPushButton(QStringLiteral("Load  Files"), page), "cmdLoadFile");
+    QObject::connect(load, &QPushButton::clicked, page, [&commands] { commands.loadFiles(); });
+    auto* del = pictureButton(page, "cmdTvwDel", "delete", "Delete");
+    del->setEnabled(false);
+    QObject::connect(del, &QToolButton::clicked, page, [&commands] { commands.deleteResource(); });
+
+    // The slide view: a stretched picture, and the page viewer of the same place for pages.
+    auto* slide = named(new QLabel(page), "ImgPPT");
+    slide->setFrameShape(QFrame::Box);
+    slide->setScaledContents(true);
+    slide->setAlignment(Qt::AlignCenter);
+    slide->setAutoFillBackground(true);
+    QPalette white = slide->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, QColor(0x90, 0x90, 0x90));
+    slide->setPalette(white);
+    auto* viewer = named(new QWidget(page), "WBHtml");
+    viewer->hide();
+
+    // The player host takes the place of this picture.
+    auto* player = named(new QLabel(page), "PicVideo");
+    player->setFrameShape(QFrame::Box);
+    player->setAutoFillBackground(true);
+    player->setAlignment(Qt::AlignCenter);
+    QPalette dark = player->palette();
+    dark.setColor(QPalette::Window, QColor(0x26, 0x32, 0x38));
+    player->setPalette(dark);
+    player->setPixmap(AppIcons::button(QStringLiteral("player")).pixmap(64, 64));
+
+    auto* help = pictureButton(page, "imgHelp", "help", "Help");
+    help->setAutoRaise(true);
+    QObject::connect(help, &QToolButton::clicked, page, [&commands] { commands.help(HelpTopic::synchronize()); });
+
+    auto* list = named(new QListView(page), "List1");
+    list->setModel(&project.slideList);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    pictureButton(page, "cmdListUp", "up", "Move Up")->setEnabled(false);
+    pictureButton(page, "cmdListDown", "down", "Move Down")->setEnabled(false);
+    pictureButton(page, "cmdListDelete", "delete", "Delete")->setEnabled(false);
+    named(new QPushButton(QStringLiteral("&Edit"), page), "cmdListEdit");
+    auto* next = named(new QPushButton(QStringLiteral("&Next"), page), "cmdNext");
+    next->setToolTip(QStringLiteral("Add to Timeline"));
+}
+
+} // namespace kalvio

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kalvio {
+
+struct SystemInfoLine {
+    QString component;
+    QString version; // "not found" when the component is missing
+};
+
+// Versions of the components the program runs on, as linked and as found on this machine.
+// LibreOffice is asked by running it, which takes a few seconds; the other lines are immediate.
+QList<SystemInfoLine> LinkedComponentVersions();
+// "LibreOffice 7.4.7.2 ..." as `soffice --version` prints it, "" when it is not installed or
+// does not answer within the time.
+QString LibreOfficeVersion(int timeoutMs = 20000);
+
+} // namespace kalvio

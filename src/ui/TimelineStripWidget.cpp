@@ -1,0 +1,254 @@
+#include "ui/TimelineStripWidget.h"
+
+#include "model/Project.h"
+#include "timeline/SyncCommands.h"
+#include "timeline/TimelineController.h"
+#include "ui/Twips.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolTip>
+#include <QStyle>
+
+namespace kalvio {
+
+namespace {
+
+// Palette entry 1 of the 16-colour basic palette: dark blue.
+const QColor kRulerColour(0, 0, 128);
+constexpr double kPlayheadTwipsW = 150, kPlayheadTwipsH = 165;
+constexpr double kMarkerTwipsW = 75, kMarkerTwipsH = 300;
+
+} // namespace
+
+TimelinePicture::TimelinePicture(Project& project, TimelineController& timeline, SyncCommands& commands, QWidget* parent)
+    : QWidget(parent)
+    , m_project(project)
+    , m_timeline(timeline)
+    , m_commands(commands)
+{
+    setObjectName(QStringLiteral("Picture1"));
+    setAcceptDrops(true);
+    setMouseTracking(false);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    m_scroll->setObjectName(QStringLiteral("HScroll1"));
+    m_scroll->setRange(0, TimelineGeometry::scrollMax());
+    m_scroll->setSingleStep(1);
+    m_scroll->setPageStep(1);
+    connect(m_scroll, &QScrollBar::valueChanged, &m_timeline, &TimelineController::setScroll);
+    connect(&m_timeline, &TimelineController::rulerChanged, this, [this] {
+        if (m_scroll->value() != m_timeline.geometry().scroll)
+            m_scroll->setValue(m_timeline.geometry().scroll);
+        update();
+    });
+    connect(&m_timeline, &TimelineController::playheadMoved, this, qOverload<>(&QWidget::update));
+    connect(&m_project.markers, &TimelineMarkers::markersChanged, this, qOverload<>(&QWidget::update));
+}
+
+double TimelinePicture::toUnitsX(double px) const
+{
+    return px * TimelineGeometry::kScaleWidth / qMax(1, width());
+}
+
+double TimelinePicture::toUnitsY(double py) const
+{
+    return py * TimelineGeometry::kScaleHeight / qMax(1, height());
+}
+
+double TimelinePicture::toPixelsX(double ux) const
+{
+    return ux * width() / TimelineGeometry::kScaleWidth;
+}
+
+double TimelinePicture::toPixelsY(double uy) const
+{
+    return uy * height() / TimelineGeometry::kScaleHeight;
+}
+
+double TimelinePicture::markerHeightUnits() const
+{
+    return toUnitsY(twipsToPixels(kMarkerTwipsH, this));
+}
+
+double TimelinePicture::playheadHeightUnits() const
+{
+    return toUnitsY(twipsToPixels(kPlayheadTwipsH, this));
+}
+
+void TimelinePicture::syncPictureWidths()
+{
+    m_timeline.setPictureWidths(toUnitsX(twipsToPixels(kPlayheadTwipsW, this)),
+                                static_cast<int>(toUnitsX(twipsToPixels(kMarkerTwipsW, this)) + 0.5));
+}
+
+void TimelinePicture::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int top = static_cast<int>(toPixelsY(TimelineGeometry::kScrollTop));
+    const int barHeight = qMin(m_scroll->sizeHint().height(), height() - top);
+    m_scroll->setGeometry(0, top, static_cast<int>(toPixelsX(TimelineGeometry::kRulerLength)), qMax(barHeight, 8));
+    syncPictureWidths();
+    m_timeline.LayoutRuler();
+    m_timeline.RelabelRuler();
+    m_timeline.PlaceMarkers();
+}
+
+void TimelinePicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const double y0 = toPixelsY(TimelineGeometry::kRulerY);
+    p.setPen(QPen(kRulerColour, 1));
+    p.drawLine(QPointF(0, y0), QPointF(toPixelsX(TimelineGeometry::kRulerLength), y0));
+    for (int i = 1; i <= TimelineGeometry::kTickCount; ++i) {
+        const double x = toPixelsX(TimelineGeometry::tickX(i));
+        p.drawLine(QPointF(x, y0), QPointF(x, toPixelsY(TimelineGeometry::tickBottom(i))));
+    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    p.setFont(font);
+    p.setPen(palette().color(QPalette::Text));
+    const QFontMetrics fm(font);
+    const QStringList& labels = m_timeline.labels();
+    const int labelWidth = labels.isEmpty() ? 0 : fm.horizontalAdvance(labels.first());
+    for (int i = 0; i < labels.size(); ++i) {
+        const double cx = toPixelsX(TimelineGeometry::labelCentreX(i));
+        const double top = y0 - fm.height() - toPixelsY(60);
+        p.drawText(QPointF(cx - labelWidth / 2.0, top + fm.ascent()), labels.at(i));
+    }
+
+    // Markers below the base line.
+    const double markerW = toPixelsX(m_timeline.markerWidth());
+    const double markerH = toPixelsY(markerHeightUnits());
+    p.setPen(QPen(QColor(0, 90, 0)));
+    p.setBrush(QColor(40, 170, 60));
+    for (int k = 1; k < m_project.markers.size(); ++k) {
+        const TimelineMarker m = m_project.markers.at(k);
+        if (!m.loaded || !m.visible)
+            continue;
+        p.drawRect(QRectF(toPixelsX(m.left), y0, markerW, markerH));
+    }
+
+    // The playhead, centred on the base line.
+    const double phW = toPixelsX(m_timeline.playheadWidth());
+    const double phH = toPixelsY(playheadHeightUnits());
+    const double left = toPixelsX(m_timeline.playheadLeft());
+    const QPointF tri[3] = {{left, y0 - phH / 2}, {left + phW, y0 - phH / 2}, {left + phW / 2, y0 + phH / 2}};
+    p.setPen(QPen(Qt::darkRed));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawPolygon(tri, 3);
+}
+
+int TimelinePicture::markerAt(const QPoint& pos) const
+{
+    const double ux = toUnitsX(pos.x());
+    const double uy = toUnitsY(pos.y());
+    if (uy < TimelineGeometry::kRulerY || uy > TimelineGeometry::kRulerY + markerHeightUnits())
+        return 0;
+    // The last loaded marker is drawn on top, so it is the one hit.
+    for (int k = m_project.markers.size() - 1; k >= 1; --k) {
+        const TimelineMarker m = m_project.markers.at(k);
+        if (m.loaded && m.visible && ux >= m.left && ux <= m.left + m_timeline.markerWidth())
+            return k;
+    }
+    return 0;
+}
+
+bool TimelinePicture::playheadAt(const QPoint& pos) const
+{
+    const double ux = toUnitsX(pos.x());
+    const double uy = toUnitsY(pos.y());
+    const double half = playheadHeightUnits() / 2;
+    return ux >= m_timeline.playheadLeft() && ux <= m_timeline.playheadLeft() + m_timeline.playheadWidth()
+           && uy >= TimelineGeometry::kRulerY - half && uy <= TimelineGeometry::kRulerY + half;
+}
+
+void TimelinePicture::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (playheadAt(pos)) {
+        m_timeline.pressPlayhead();
+        return;
+    }
+    if (const int k = markerAt(pos)) {
+        m_timeline.pressMarker(k, event->button(), event->modifiers());
+        return;
+    }
+    m_timeline.pressRuler(toUnitsX(pos.x()), toUnitsY(pos.y()));
+}
+
+void TimelinePicture::mouseMoveEvent(QMouseEvent* event)
+{
+    m_timeline.moveTo(toUnitsX(event->position().x()));
+}
+
+void TimelinePicture::mouseReleaseEvent(QMouseEvent*)
+{
+    m_timeline.release();
+}
+
+void TimelinePicture::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(QString::fromLatin1(kSlideListDragFormat)))
+        event->acceptProposedAction();
+}
+
+void TimelinePicture::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(QString::fromLatin1(kSlideListDragFormat)))
+        event->acceptProposedAction();
+}
+
+void TimelinePicture::dropEvent(QDropEvent* event)
+{
+    const bool fromSlideList = event->mimeData()->hasFormat(QString::fromLatin1(kSlideListDragFormat));
+    m_commands.dropOnTimeline(toUnitsX(event->position().x()), fromSlideList);
+    event->acceptProposedAction();
+}
+
+bool TimelinePicture::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const int k = markerAt(help->pos()))
+            QToolTip::showText(help->globalPos(), m_project.markers.at(k).toolTip, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+TimelineStripWidget::TimelineStripWidget(Project& project, TimelineController& timeline, SyncCommands& commands,
+                                         QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TimelineStrip"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_zoomBar = new QToolBar(this);
+    m_zoomBar->setObjectName(QStringLiteral("Toolbar2"));
+    m_zoomBar->setOrientation(Qt::Vertical);
+    timeline.zoomInAction.setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    timeline.zoomOutAction.setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_zoomBar->addAction(&timeline.zoomInAction);
+    m_zoomBar->addAction(&timeline.zoomOutAction);
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QVBoxLayout(bar);
+    barLayout->setContentsMargins(0, twipsToPixels(200, this), 0, 0);
+    barLayout->addWidget(m_zoomBar);
+    barLayout->addStretch();
+    layout->addWidget(bar);
+    m_picture = new TimelinePicture(project, timeline, commands, this);
+    m_picture->setMinimumHeight(twipsToPixels(1300, this));
+    layout->addWidget(m_picture, 1);
+}
+
+} // namespace kalvio

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+
+class QScrollBar;
+class QToolBar;
+
+namespace kalvio {
+
+class Project;
+class SyncCommands;
+class TimelineController;
+
+// The drag of a slide-list entry carries this format; a drop of it on the timeline synchronizes
+// the selected slide-list entry at the drop point.
+inline constexpr const char* kSlideListDragFormat = "application/x-kalvio-slide-list-entry";
+
+// Picture1: paints the ruler, markers and playhead that the timeline controller holds, maps
+// pixels to the strip's scale units and forwards the pointer. HScroll1 sits inside it.
+class TimelinePicture : public QWidget {
+    Q_OBJECT
+public:
+    TimelinePicture(Project& project, TimelineController& timeline, SyncCommands& commands, QWidget* parent = nullptr);
+
+    QScrollBar* scrollBar() const { return m_scroll; }
+    // Scale units of a pixel position and back.
+    double toUnitsX(double px) const;
+    double toUnitsY(double py) const;
+    double toPixelsX(double ux) const;
+    double toPixelsY(double uy) const;
+    // The visible marker under a point in pixels; 0 when none.
+    int markerAt(const QPoint& pos) const;
+    bool playheadAt(const QPoint& pos) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void syncPictureWidths();
+    double markerHeightUnits() const;
+    double playheadHeightUnits() const;
+
+    Project& m_project;
+    TimelineController& m_timeline;
+    SyncCommands& m_commands;
+    QScrollBar* m_scroll = nullptr;
+};
+
+// The strip along the bottom of the main window: the zoom tool bar Toolbar2 beside Picture1.
+class TimelineStripWidget : public QWidget {
+    Q_OBJECT
+public:
+    TimelineStripWidget(Project& project, TimelineController& timeline, SyncCommands& commands, QWidget* parent = nullptr);
+
+    TimelinePicture* picture() const { return m_picture; }
+    QToolBar* zoomToolBar() const { return m_zoomBar; }
+
+private:
+    TimelinePicture* m_picture = nullptr;
+    QToolBar* m_zoomBar = nullptr;
+};
+
+} // namespace kalvio

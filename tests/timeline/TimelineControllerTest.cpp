@@ -1,0 +1,215 @@
+#include "support/TimelineFakes.h"
+
+#include "model/TimeValues.h"
+
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+using namespace kalvio::testing;
+
+namespace {
+
+class TimelineTest : public ::testing::Test {
+protected:
+    TimelineRig rig;
+    TimelineController& timeline() { return rig.session->timeline; }
+    SyncCommands& commands() { return rig.session->commands; }
+    void play(double ms)
+    {
+        rig.page.setPositionMs(ms);
+        if (rig.session->bridge.strPlayState() != QLatin1String("Playing"))
+            rig.page.report(QStringLiteral("Playing"));
+    }
+    qint32 markerCentre(const clsSlideSyn* item) const
+    {
+        return rig.project.markers.at(item->intImageIndex).left + rig.session->timeline.markerWidth() / 2;
+    }
+};
+
+TEST_F(TimelineTest, ZoomStopsAtOneAndSixteen)
+{
+    timeline().ZoomTimelineIn();
+    EXPECT_EQ(timeline().geometry().intZoomLevel, 1);
+    EXPECT_FALSE(timeline().zoomInAction.isEnabled());
+    EXPECT_TRUE(timeline().zoomOutAction.isEnabled());
+
+    for (int i = 0; i < 3; ++i)
+        timeline().ZoomTimelineOut();
+    EXPECT_EQ(timeline().geometry().intZoomLevel, 8);
+    EXPECT_TRUE(timeline().zoomInAction.isEnabled());
+    EXPECT_TRUE(timeline().zoomOutAction.isEnabled());
+    timeline().ZoomTimelineOut();
+    EXPECT_EQ(timeline().geometry().intZoomLevel, 16);
+    EXPECT_FALSE(timeline().zoomOutAction.isEnabled());
+    timeline().ZoomTimelineOut();
+    EXPECT_EQ(timeline().geometry().intZoomLevel, 16);
+    EXPECT_EQ(timeline().labels().at(1), QStringLiteral("0:08:00"));
+}
+
+TEST_F(TimelineTest, ZoomReplacesMarkersAndKeepsAStoppedPlayhead)
+{
+    clsSlideSyn* slide = rig.addSlide(QStringLiteral("One"));
+    commands().SyncAtTime(*slide, 300000);
+    timeline().centrePlayheadAt(200);
+    timeline().setScroll(3);
+    timeline().ZoomTimelineOut();
+    timeline().ZoomTimelineOut();
+    EXPECT_EQ(markerCentre(slide), 600); // (300 - 180) x 5
+    EXPECT_EQ(timeline().playheadCentre(), 200.0);
+    EXPECT_EQ(timeline().labels().first(), QStringLiteral("0:03:00"));
+}
+
+TEST_F(TimelineTest, FollowPlayerJumpsForwardAndBack)
+{
+    play(298500);
+    timeline().FollowPlayer();
+    EXPECT_EQ(timeline().geometry().scroll, 2); // (298.5 - 150) / 60 = 2.475
+    EXPECT_EQ(timeline().labels().first(), QStringLiteral("0:02:00"));
+    EXPECT_EQ(timeline().labels().last(), QStringLiteral("0:07:00"));
+    EXPECT_DOUBLE_EQ(timeline().playheadCentre(), (298.5 - 120) * 20);
+
+    play(30000); // a seek back: more than 1 s left of the window
+    timeline().FollowPlayer();
+    EXPECT_EQ(timeline().geometry().scroll, 0);
+    EXPECT_DOUBLE_EQ(timeline().playheadCentre(), 600.0);
+
+    play(297000); // within the window: no jump
+    timeline().FollowPlayer();
+    EXPECT_EQ(timeline().geometry().scroll, 0);
+
+    play(4.0 * 3600 * 1000); // past the end of the timeline
+    timeline().FollowPlayer();
+    EXPECT_EQ(timeline().geometry().scroll, 180);
+}
+
+TEST_F(TimelineTest, TimerFollowsOnlyWhilePlaying)
+{
+    QTimer& timer = rig.session->bridge.ImgIndTimer;
+    EXPECT_EQ(timer.interval(), 200);
+    rig.page.report(QStringLiteral("Playing"));
+    EXPECT_TRUE(timer.isActive());
+    timeline().pressPlayhead();
+    EXPECT_FALSE(timer.isActive());
+    timeline().moveTo(1000);
+    EXPECT_EQ(timeline().statusText(), QStringLiteral("00:00:50.000-"));
+    timeline().release();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_DOUBLE_EQ(rig.page.seconds, 50.0);
+    EXPECT_TRUE(timeline().statusText().isEmpty());
+    rig.page.report(QStringLiteral("Paused"));
+    EXPECT_FALSE(timer.isActive());
+}
+
+TEST_F(TimelineTest, RulerClickMovesPlayheadOrSeeks)
+{
+    timeline().ZoomTimelineOut();
+    rig.session->cmdNext.setEnabled(false);
+    timeline().pressRuler(1000, 1100);
+    EXPECT_EQ(timeline().playheadCentre(), 0.0);
+    EXPECT_FALSE(rig.session->cmdNext.isEnabled());
+    timeline().pressRuler(1000, 500);
+    EXPECT_EQ(timeline().playheadCentre(), 1000.0);
+    EXPECT_EQ(timeline().playheadTime(), 100000);
+    EXPECT_TRUE(rig.session->cmdNext.isEnabled());
+
+    play(0);
+    rig.session->bridge.ImgIndTimer.stop();
+    timeline().pressRuler(300, 700);
+    EXPECT_DOUBLE_EQ(rig.page.seconds, 30.0);
+    EXPECT_TRUE(rig.session->bridge.ImgIndTimer.isActive());
+}
+
+TEST_F(TimelineTest, MarkerDraggedPastItsNeighbourReordersTheList)
+{
+    clsSlideSyn* a = rig.addSlide(QStringLiteral("A"));
+    clsSlideSyn* b = rig.addSlide(QStringLiteral("B"));
+    commands().SyncAtTime(*a, 10000);
+    commands().SyncAtTime(*b, 20000);
+    rig.project.syncList.sortByTime();
+    ASSERT_EQ(rig.contents(), (QStringList{"A", "B"}));
+
+    timeline().pressMarker(a->intImageIndex, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(timeline().dragState(), TimelineController::Drag::OneMarker);
+    EXPECT_EQ(timeline().statusText(), QStringLiteral("00:00:10.000-A"));
+    const double leftAt25s = 500 - timeline().markerWidth() / 2;
+    timeline().moveTo(leftAt25s);
+    EXPECT_EQ(a->lngSynTime, 25000);
+    EXPECT_EQ(rig.contents(), (QStringList{"B", "A"}));
+    EXPECT_EQ(rig.times(), (QStringList{"00:00:20.000", "00:00:25.000"}));
+    EXPECT_EQ(timeline().statusText(), QStringLiteral("00:00:25.000-A"));
+    EXPECT_TRUE(rig.project.blnModified());
+    timeline().release();
+    EXPECT_EQ(timeline().dragState(), TimelineController::Drag::None);
+    EXPECT_TRUE(timeline().statusText().isEmpty());
+}
+
+TEST_F(TimelineTest, CtrlDragMovesAllMarkersAndStopsAtOneSecond)
+{
+    clsSlideSyn* a = rig.addSlide(QStringLiteral("A"));
+    clsSlideSyn* b = rig.addSlide(QStringLiteral("B"));
+    clsSlideSyn* c = rig.addSlide(QStringLiteral("C"));
+    commands().SyncAtTime(*a, 3000);
+    commands().SyncAtTime(*b, 10000);
+    commands().SyncAtTime(*c, 10000); // same millisecond as B: rows are told apart by order only
+    rig.project.syncList.sortByTime();
+
+    // Ctrl with Shift is not a group drag.
+    timeline().pressMarker(b->intImageIndex, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(timeline().dragState(), TimelineController::Drag::OneMarker);
+    timeline().release();
+
+    const int k = b->intImageIndex;
+    timeline().pressMarker(k, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(timeline().dragState(), TimelineController::Drag::AllMarkers);
+    const qint32 startLeft = rig.project.markers.at(k).left;
+    timeline().moveTo(startLeft - 20); // one second to the left
+    EXPECT_EQ(a->lngSynTime, 2000);
+    EXPECT_EQ(b->lngSynTime, 9000);
+    EXPECT_EQ(c->lngSynTime, 9000);
+    EXPECT_EQ(rig.times(), (QStringList{"00:00:02.000", "00:00:09.000", "00:00:09.000"}));
+
+    timeline().moveTo(startLeft - 50); // A would land at 0.5 s, which rounds to 0: refused
+    EXPECT_EQ(a->lngSynTime, 2000);
+    EXPECT_EQ(b->lngSynTime, 9000);
+    EXPECT_EQ(rig.project.markers.at(k).left, startLeft - 20);
+
+    timeline().moveTo(startLeft - 39); // A at 1.05 s still counts as 1 s
+    EXPECT_EQ(a->lngSynTime, 1050);
+    EXPECT_EQ(rig.times(), (QStringList{"00:00:01.050", "00:00:08.050", "00:00:08.050"}));
+    timeline().release();
+}
+
+TEST_F(TimelineTest, HiddenMarkersStayOutOfGroupDragsAndPlacement)
+{
+    clsSlideSyn* a = rig.addSlide(QStringLiteral("A"));
+    clsSlideSyn* b = rig.addSlide(QStringLiteral("B"));
+    commands().SyncAtTime(*a, 500);
+    commands().SyncAtTime(*b, 10000);
+    rig.project.syncList.setCurrentRow(0);
+    rig.session->syncList.Delete(); // A leaves the timeline; its marker is hidden for good
+    EXPECT_FALSE(rig.project.markers.at(1).visible);
+
+    timeline().pressMarker(b->intImageIndex, Qt::LeftButton, Qt::ControlModifier);
+    timeline().moveTo(rig.project.markers.at(b->intImageIndex).left - 100);
+    EXPECT_EQ(b->lngSynTime, 5000);
+
+    commands().SyncAtTime(*a, 7000); // synchronized again: a new marker
+    EXPECT_EQ(a->intImageIndex, 3);
+    EXPECT_FALSE(rig.project.markers.at(1).visible);
+    EXPECT_TRUE(rig.project.markers.at(3).visible);
+}
+
+TEST_F(TimelineTest, ResizeKeepsMarkersAtTheirTimes)
+{
+    clsSlideSyn* a = rig.addSlide(QStringLiteral("A"));
+    clsSlideSyn* b = rig.addSlide(QStringLiteral("B"));
+    commands().SyncAtTime(*a, 0);
+    commands().SyncAtTime(*b, 45000);
+    timeline().setPictureWidths(120, 61);
+    EXPECT_EQ(timeline().markerWidth(), 60);
+    EXPECT_EQ(markerCentre(a), 0);
+    EXPECT_EQ(markerCentre(b), 900);
+    EXPECT_EQ(timeline().markerTime(b->intImageIndex), 45000);
+}
+
+} // namespace

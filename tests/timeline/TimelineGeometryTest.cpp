@@ -1,0 +1,91 @@
+#include "timeline/TimelineGeometry.h"
+
+#include "model/TimeValues.h"
+
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+
+namespace {
+
+struct MapCase {
+    int zoom;
+    int scroll;
+    qint32 ms;
+    qint32 x;
+    qint32 back; // XToTime of x
+};
+
+TEST(TimelineGeometry, MapsTimesToScaleUnitsAndBack)
+{
+    const MapCase cases[] = {
+        {1, 0, 30000, 600, 30000},    // under the label 0:00:30
+        {4, 3, 300000, 600, 300000},   // (300 - 180) x 5
+        {1, 0, 12345, 247, 12350},    // 246.9 to the nearest
+        {1, 0, 0, 0, 0},
+        {16, 0, 80 * 60000, 6000, 80 * 60000},
+        {2, 1, 120000, 600, 120000},   // a drop at 600 with factor 2, scroll 1 is 120 s
+        {1, 2, 60000, -1200, 60000},  // left of the window
+    };
+    for (const MapCase& c : cases) {
+        TimelineGeometry g;
+        g.intZoomLevel = c.zoom;
+        g.scroll = c.scroll;
+        EXPECT_EQ(g.ImgLeft(c.ms), c.x) << "zoom " << c.zoom << " scroll " << c.scroll << " ms " << c.ms;
+        EXPECT_EQ(g.XToTime(c.x), c.back) << "zoom " << c.zoom << " scroll " << c.scroll << " x " << c.x;
+    }
+}
+
+TEST(TimelineGeometry, RoundsHalvesToEven)
+{
+    EXPECT_EQ(roundHalfEven(2.5), 2.0);
+    EXPECT_EQ(roundHalfEven(3.5), 4.0);
+    EXPECT_EQ(roundHalfEven(-0.5), -0.0);
+    TimelineGeometry g; // 20 units a second: 25 ms is half a unit
+    EXPECT_EQ(g.ImgLeft(25), 0);
+    EXPECT_EQ(g.ImgLeft(75), 2);
+    g.intZoomLevel = 16; // 1.25 units a second
+    EXPECT_EQ(g.XToTime(0.0005), 0);
+}
+
+TEST(TimelineGeometry, LabelsFollowZoomAndScroll)
+{
+    TimelineGeometry g;
+    EXPECT_EQ(g.labelText(0), QStringLiteral("0:00:00"));
+    EXPECT_EQ(g.labelText(1), QStringLiteral("0:00:30"));
+    EXPECT_EQ(g.labelText(10), QStringLiteral("0:05:00"));
+    g.intZoomLevel = 4;
+    g.scroll = 3;
+    EXPECT_EQ(g.labelText(0), QStringLiteral("0:03:00"));
+    EXPECT_EQ(g.labelText(1), QStringLiteral("0:05:00"));
+    EXPECT_EQ(g.labelText(10), QStringLiteral("0:23:00"));
+    g.intZoomLevel = 16;
+    g.scroll = 180;
+    EXPECT_EQ(g.labelText(10), QStringLiteral("4:20:00"));
+}
+
+TEST(TimelineGeometry, RulerAndScrollBounds)
+{
+    EXPECT_EQ(TimelineGeometry::scrollMax(), 180);
+    EXPECT_EQ(TimelineGeometry::clampScroll(-3), 0);
+    EXPECT_EQ(TimelineGeometry::clampScroll(500), 180);
+    EXPECT_EQ(TimelineGeometry::tickX(151), 6000.0);
+    EXPECT_EQ(TimelineGeometry::tickBottom(1), 900);
+    EXPECT_EQ(TimelineGeometry::tickBottom(16), 900);
+    EXPECT_EQ(TimelineGeometry::tickBottom(2), 800);
+    EXPECT_FALSE(TimelineGeometry::inRulerBand(1100));
+    EXPECT_FALSE(TimelineGeometry::inRulerBand(400));
+    EXPECT_TRUE(TimelineGeometry::inRulerBand(500));
+}
+
+TEST(TimelineGeometry, QuickTimeTextEqualsFormatMs)
+{
+    for (qint32 ms : {0, 1, 499, 500, 999, 1000, 1500, 59999, 60000, 3599999, 3600000, 36000000, 359999999, 360000000,
+                      2147483647}) {
+        EXPECT_EQ(formatTimeText(ms), FormatMs(ms)) << ms;
+    }
+    for (qint32 ms = 0; ms < 5000000; ms += 997)
+        ASSERT_EQ(formatTimeText(ms), FormatMs(ms)) << ms;
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "model/Project.h"
+#include "shell/MainActions.h"
+#include "shell/SettingsStore.h"
+#include "support/RecordingMainCommands.h"
+#include "ui/MainWindow.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+        : settings(dir.filePath(QStringLiteral("Kalvio.conf")), dir.filePath(QStringLiteral("machine.conf")))
+        , window(project, settings, QStringLiteral(KALVIO_BINARY_DIR "/bin"), commands)
+    {
+    }
+
+    void showActive()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    template <typename W>
+    W* control(const char* name)
+    {
+        return window.findChild<W*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir dir;
+    SettingsStore settings;
+    Project project;
+    RecordingMainCommands commands;
+    MainWindow window;
+};
+
+// The visible entries of a menu, one line each: the caption, a tab and the shortcut when there is
+// one; "-" for a separator; a submenu as its caption followed by its entries indented.
+QStringList describe(const QMenu* menu, const QString& indent = QString())
+{
+    QStringList lines;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        if (a->isSeparator()) {
+            lines << indent + QStringLiteral("-");
+            continue;
+        }
+        QString line = indent + a->text();
+        if (!a->shortcut().isEmpty())
+            line += QLatin1Char('\t') + a->shortcut().toString(QKeySequence::PortableText);
+        lines << line;
+        if (a->menu())
+            lines << describe(a->menu(), indent + QStringLiteral("  "));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, MenusHoldEveryEntryWithItsCaptionShortcutAndOrder)
+{
+    settings.setValue(QStringLiteral("Recent Files"), QStringLiteral("File1"), dir.filePath(QStringLiteral("gone.nct")));
+    const QString kept = dir.filePath(QStringLiteral("kept.nct"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    settings.setValue(QStringLiteral("Recent Files"), QStringLiteral("File2"), kept);
+    window.fillRecentMenu();
+
+    const std::pair<const char*, QStringList> table[] = {
+        {"&File",
+         {QStringLiteral("&New\tCtrl+N"), QStringLiteral("&Open\tCtrl+O"), QStringLiteral("&Save Project\tCtrl+S"),
+          QStringLiteral("Save &As"), QStringLiteral("-"), QStringLiteral("&Import"), QStringLiteral("  AVFile"),
+          QStringLiteral("  PowerPoint Presentations"), QStringLiteral("  Image"), QStringLiteral("  HTML"),
+          QStringLiteral("  Flash"), QStringLiteral("  URL"), QStringLiteral("-"),
+          // Only the recent project whose file exists is listed.
+          kept, QStringLiteral("-"), QStringLiteral("&Exit\tCtrl+E")}},
+        {"&View",
+         {QStringLiteral("&Template Tab\tCtrl+T"), QStringLiteral("&Synchronize Tab"), QStringLiteral("P&roperty Tab"),
+          QStringLiteral("&Preview Tab\tCtrl+P"), QStringLiteral("P&ublish Tab\tCtrl+U"), QStringLiteral("Zoom Timeline In"),
+          QStringLiteral("Zoom Timeline Out")}},
+        {"&Tools", {QStringLiteral("&Options"), QStringLiteral("&Batch Importing"), QStringLiteral("&Automatic Timing")}},
+        {"&Help", {QStringLiteral("Tessaran Kalvio &Help\tF1"), QStringLiteral("&Get more templates"), QStringLiteral("&About Kalvio")}},
+    };
+    const QList<QAction*> bar = window.menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<int>(std::size(table)));
+    for (int i = 0; i < bar.size(); ++i) {
+        EXPECT_EQ(bar[i]->text(), QString::fromLatin1(table[i].first));
+        EXPECT_EQ(describe(bar[i]->menu()), table[i].second) << table[i].first;
+    }
+    // The resource popup never shows in the menu bar.
+    EXPECT_EQ(describe(window.resourcePopup()), QStringList{QStringLiteral("&Delete")});
+
+    // Tabs with their captions, in order.
+    QStringList tabs;
+    for (int i = 0; i < window.tabs()->count(); ++i)
+        tabs << window.tabs()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Te&mplate"), QStringLiteral("Import / &Synchonize"), QStringLiteral("P&roperty"),
+                                 QStringLiteral("&Preview"), QStringLiteral("P&ublish")}));
+}
+
+TEST_F(MainWindowTest, ToolbarsHoldTheirButtonsTooltipsSeparatorsAndTheInputMenu)
+{
+    auto* bar = control<QToolBar>("Toolbar1");
+    ASSERT_NE(bar, nullptr);
+    QStringList buttons;
+    for (QAction* a : bar->actions())
+        buttons << (a->isSeparator() ? QStringLiteral("-") : a->data().toString() + QLatin1Char('=') + a->toolTip());
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("-"), QStringLiteral("New=New project"), QStringLiteral("Open=Open Project"),
+                                    QStringLiteral("Save=Save Project"), QStringLiteral("Input=Import Media files"),
+                                    QStringLiteral("-"), QStringLiteral("Preview=Preview "), QStringLiteral("Media=Windows Media"),
+                                    QStringLiteral("Real=Real Media"),
+                                    QStringLiteral("Autotiming=AutoTiming Using Rehearse Timings"), QStringLiteral("Help=Help"),
+                                    QStringLiteral("-")}));
+    for (QAction* a : bar->actions())
+        EXPECT_TRUE(a->isSeparator() || !a->icon().isNull()) << a->data().toString().toStdString();
+
+    auto* input = control<QToolButton>("Toolbar1_Input");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->popupMode(), QToolButton::MenuButtonPopup);
+    QStringList entries;
+    for (QAction* a : input->menu()->actions())
+        entries << a->text() + QLatin1Char('=') + a->data().toString();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("AV Files=AVFile"), QStringLiteral("PowerPoint=PptFile"),
+                                    QStringLiteral("Images=ImgFile"), QStringLiteral("HTML Files=HTML"),
+                                    QStringLiteral("Flash=Flash"), QStringLiteral("URL=URL")}));
+    // The button itself runs the import; an entry of its menu runs that kind from the tool bar.
+    input->click();
+    input->menu()->actions().at(1)->trigger();
+    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("loadFiles"), QStringLiteral("import 1 toolbar")}));
+
+    QStringList zoom;
+    for (QAction* a : window.zoomToolbar()->actions())
+        zoom << a->toolTip();
+    EXPECT_EQ(zoom, (QStringList{QStringLiteral("Zoom TimeLine In"), QStringLiteral("Zoom Timeline Out")}));
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirCommandsAndTabsReportThePreviousTab)
+{
+    showActive();
+    window.tabs()->setCurrentIndex(MainWindow::PropertyTab);
+    commands.calls.clear();
+    // From inside a text box of the window, too.
+    auto* title = control<QLineEdit>("strTitle");
+    title->setFocus();
+
+    QTest::keyClick(title, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(window.tabs()->currentIndex(), static_cast<int>(MainWindow::PublishTab));
+
+    QTest::keyClick(window.tabs()->currentWidget(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(window.tabs()->currentIndex(), static_cast<int>(MainWindow::PreviewTab));
+    // The preview covers the timeline: the zoom bar is gone until another tab is chosen.
+    EXPECT_TRUE(window.zoomToolbar()->isHidden());
+    const QRect previewTabs = window.tabs()->geometry();
+    const QRect strip = control<QWidget>("Picture1")->geometry();
+    EXPECT_GT(previewTabs.bottom(), strip.top());
+    QWidget* onTop = window.centralWidget()->childAt(strip.center());
+    EXPECT_TRUE(onTop && (onTop == window.tabs() || window.tabs()->isAncestorOf(onTop)));
+
+    QTest::keyClick(window.tabs()->currentWidget(), Qt::Key_F1);
+    EXPECT_TRUE(window.zoomToolbar()->isHidden());
+
+    QTest::keyClick(window.tabs()->currentWidget(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(window.tabs()->currentIndex(), static_cast<int>(MainWindow::TemplateTab));
+    EXPECT_FALSE(window.zoomToolbar()->isHidden());
+    EXPECT_LT(window.tabs()->geometry().bottom(), control<QWidget>("Picture1")->geometry().top());
+
+    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("tab 2>4"), QStringLiteral("tab 4>3"),
+                                           QStringLiteral("help /introduction.htm"), QStringLiteral("tab 3>0")}));
+}
+
+TEST_F(MainWindowTest, HelpIconsOnTheTabsOpenTheirTopics)
+{
+    control<QToolButton>("imgHelp")->click();
+    control<QToolButton>("ImgVideoURLHelp")->click();
+    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("help /SynchonizeSlidetovideo.htm"), QStringLiteral("help /publish.htm")}));
+}
+
+TEST_F(MainWindowTest, PlayerButtonOfThePlayerInUseIsDisabled)
+{
+    QAction* media = window.actions().toolbarAction(QStringLiteral("Media"));
+    QAction* real = window.actions().toolbarAction(QStringLiteral("Real"));
+    window.loadPlayer(true);
+    EXPECT_FALSE(media->isEnabled());
+    EXPECT_TRUE(real->isEnabled());
+    window.loadPlayer(false);
+    EXPECT_TRUE(media->isEnabled());
+    EXPECT_FALSE(real->isEnabled());
+    // A disabled button does not run its command.
+    media->setEnabled(false);
+    control<QToolButton>("Toolbar1_Media")->click();
+    control<QToolButton>("Toolbar1_Real")->click();
+    EXPECT_TRUE(commands.calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, ResizingFollowsTheLayoutAndTheSlideViewKeeps4To3)
+{
+    showActive();
+    for (const QSize size : {QSize(1000, 700), QSize(1500, 1000), QSize(1600, 560)}) {
+        window.resize(size);
+        QApplication::processEvents();
+        const LayoutResult& layout = window.lastLayout();
+        EXPECT_EQ(layout.windowWidth, std::max(kMinWindowWidth, static_cast<int>(pixelsToTwips(window.width(), &window) + 0.5)));
+        const LayoutRect slide = layout.rect(QStringLiteral("ImgPPT"));
+        EXPECT_NEAR(slide.height * 4.0 / 3.0, slide.width, 2.0);
+        const QRect shown = control<QWidget>("ImgPPT")->geometry();
+        EXPECT_EQ(shown, QRect(twipsToPixels(slide.left, &window), twipsToPixels(slide.top, &window),
+                               twipsToPixels(slide.width, &window), twipsToPixels(slide.height, &window)));
+        // The timeline ends 200 twips before the window's right edge.
+        const QRect strip = control<QWidget>("Picture1")->geometry();
+        EXPECT_NEAR(window.width() - strip.right() - 1, twipsToPixels(200, &window), 1);
+    }
+    // The window cannot be made smaller than 9800 x 7600 twips.
+    window.resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_GE(window.width(), twipsToPixels(kMinWindowWidth, &window));
+    EXPECT_GE(window.height(), twipsToPixels(kMinWindowHeight, &window));
+}
+
+TEST_F(MainWindowTest, PlacementOffEveryScreenComesBackOntoThePrimaryScreen)
+{
+    TwipsPlacement away;
+    away.left = -200000.0f;
+    away.top = 300000.0f;
+    away.width = 12000.0f;
+    away.height = 9000.0f;
+    window.applyPlacement(away);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(window.geometry()))
+        << window.geometry().x() << "," << window.geometry().y();
+
+    TwipsPlacement onScreen;
+    onScreen.left = 1500.0f;
+    onScreen.top = 1500.0f;
+    window.applyPlacement(onScreen);
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(twipsToPixels(1500, &window), twipsToPixels(1500, &window)));
+}
+
+TEST_F(MainWindowTest, PresentationInfoBoxesAreBoundBothWays)
+{
+    auto* title = control<QLineEdit>("strTitle");
+    auto* presenter = control<QPlainTextEdit>("strPresenter");
+    // The boxes start with the model's texts; CR LF shows as a plain line end.
+    EXPECT_EQ(title->text(), QStringLiteral("Title Here"));
+    EXPECT_EQ(presenter->toPlainText(), QStringLiteral("Presenter Info Here\n"));
+
+    QTest::keyClicks(title, QStringLiteral("!"));
+    EXPECT_EQ(project.infoBoxes.values().strTitle, QStringLiteral("Title Here!"));
+    presenter->setPlainText(QStringLiteral("Ada\nLondon"));
+    EXPECT_EQ(project.infoBoxes.values().strPresenter, QStringLiteral("Ada\r\nLondon"));
+
+    project.infoBoxes.setValues({QString(), QString(), QStringLiteral("/p/logo.png"), QStringLiteral("a\r\nb")});
+    EXPECT_EQ(title->text(), QString());
+    EXPECT_EQ(control<QLineEdit>("strLogoPath")->text(), QStringLiteral("/p/logo.png"));
+    EXPECT_EQ(control<QPlainTextEdit>("strIntro")->toPlainText(), QStringLiteral("a\nb"));
+
+    control<QPushButton>("cmdLogoBrowse")->click();
+    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("browseLogo")});
+}
+
+TEST_F(MainWindowTest, PublishPanelFollowsItsStateAndWritesEditsBack)
+{
+    auto* ftp = control<QRadioButton>("optWebFTP");
+    auto* separate = control<QCheckBox>("chkVideoToAnothor");
+    EXPECT_TRUE(control<QRadioButton>("OptWebNative")->isChecked());
+    EXPECT_TRUE(control<QGroupBox>("WebFTPFrame")->isHidden());
+    EXPECT_FALSE(separate->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("strWebPort")->text(), QStringLiteral("21"));
+
+    ftp->click();
+    EXPECT_TRUE(project.publishPanel.values().optWebFTP);
+    EXPECT_FALSE(control<QGroupBox>("WebFTPFrame")->isHidden());
+    EXPECT_TRUE(control<QGroupBox>("WebSaveFrame")->isHidden());
+    EXPECT_TRUE(separate->isEnabled());
+    // Anonymous login keeps the login boxes disabled until it is unticked.
+    auto* user = control<QLineEdit>("strWebUserName");
+    EXPECT_FALSE(user->isEnabled());
+    control<QCheckBox>("chkWebAnonymous")->click();
+    EXPECT_TRUE(user->isEnabled());
+
+    separate->click();
+    EXPECT_TRUE(project.publishPanel.values().chkVideoToAnothor);
+    EXPECT_FALSE(control<QGroupBox>("MediaFTPFrame")->isHidden());
+
+    QTest::keyClicks(control<QLineEdit>("strWebSite"), QStringLiteral("ftp.example.com"));
+    EXPECT_EQ(project.publishPanel.values().strWebSite, QStringLiteral("ftp.example.com"));
+    // Typing the media server's site marks the project changed.
+    EXPECT_FALSE(project.blnModified());
+    QTest::keyClicks(control<QLineEdit>("strMediaSite"), QStringLiteral("m"));
+    EXPECT_TRUE(project.blnModified());
+
+    // Back to "Local disk": the separate place is unticked and disabled again.
+    control<QRadioButton>("OptWebNative")->click();
+    EXPECT_FALSE(separate->isChecked());
+    EXPECT_FALSE(separate->isEnabled());
+    EXPECT_TRUE(control<QGroupBox>("MediaFTPFrame")->isHidden());
+}
+
+TEST_F(MainWindowTest, PlaceholderIsReplacedByTheRealWidgetInItsPlace)
+{
+    showActive();
+    window.tabs()->setCurrentIndex(MainWindow::SynchronizeTab);
+    const QRect place = control<QWidget>("PicVideo")->geometry();
+    auto* host = new QWidget;
+    EXPECT_EQ(window.replacePlaceholder(QStringLiteral("PicVideo"), host), host);
+    EXPECT_EQ(control<QWidget>("PicVideo"), host);
+    EXPECT_EQ(host->geometry(), place);
+    EXPECT_EQ(host->parentWidget(), window.tabs()->widget(MainWindow::SynchronizeTab));
+    EXPECT_EQ(window.replacePlaceholder(QStringLiteral("NoSuchControl"), host), nullptr);
+}

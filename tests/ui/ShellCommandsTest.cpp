@@ -1,0 +1,178 @@
+#include "model/Project.h"
+#include "shell/MainActions.h"
+#include "shell/SettingsStore.h"
+#include "ui/AboutWindow.h"
+#include "ui/HelpWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/ShellCommands.h"
+#include "util/Prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+
+namespace {
+
+// Answers the file dialog with a path given beforehand and remembers what it was asked.
+class OneAnswerPrompter : public Prompter {
+public:
+    QString answer;
+    FileDialogRequest asked;
+
+    PromptAnswer message(const QString&, PromptButtons, PromptIcon, const QString&) override { return PromptAnswer::Cancel; }
+    FileDialogResult openFile(const FileDialogRequest& request) override
+    {
+        asked = request;
+        return {answer, 0};
+    }
+    QStringList openFiles(const FileDialogRequest&) override { return {}; }
+    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
+    QString BrowseForFolder(const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+class ShellCommandsTest : public ::testing::Test {
+protected:
+    ShellCommandsTest()
+        : settings(dir.filePath(QStringLiteral("Kalvio.conf")), dir.filePath(QStringLiteral("machine.conf")))
+        , commands(project, settings, prompter, QStringLiteral(KALVIO_BINARY_DIR "/bin"))
+        , window(project, settings, QStringLiteral(KALVIO_BINARY_DIR "/bin"), commands)
+    {
+        commands.setWindow(&window);
+    }
+
+    QTemporaryDir dir;
+    SettingsStore settings;
+    Project project;
+    OneAnswerPrompter prompter;
+    ShellCommands commands;
+    MainWindow window;
+};
+
+} // namespace
+
+TEST_F(ShellCommandsTest, ExitAnsweredCancelKeepsTheWindowOpen)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int asked = 0;
+    bool allow = false;
+    window.setCloseGuard([&] {
+        ++asked;
+        return allow;
+    });
+    window.actions().action(QStringLiteral("mnuExit"))->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isVisible());
+
+    // Answered otherwise the window closes and keeps its placement; its other windows close too.
+    commands.help(QStringLiteral("/introduction.htm"));
+    ASSERT_TRUE(commands.helpWindow()->isVisible());
+    allow = true;
+    window.actions().action(QStringLiteral("mnuExit"))->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(settings.setting(QStringLiteral("Width")).isEmpty());
+    EXPECT_FALSE(commands.helpWindow()->isVisible());
+}
+
+TEST_F(ShellCommandsTest, HelpOpensEachTopicPageOfTheSharesFolder)
+{
+    const std::pair<QString, const char*> topics[] = {
+        {QStringLiteral("/introduction.htm"), "Getting started with Kalvio"},
+        {QStringLiteral("/SynchonizeSlidetovideo.htm"), "Synchronizing slides to video"},
+        {QStringLiteral("/publish.htm"), "Publishing a presentation"},
+    };
+    for (const auto& [topic, heading] : topics) {
+        commands.help(topic);
+        HelpWindow* help = commands.helpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->currentTopic(), topic);
+        EXPECT_TRUE(help->browser()->toPlainText().contains(QString::fromLatin1(heading))) << heading;
+    }
+    // One window serves every entry.
+    HelpWindow* first = commands.helpWindow();
+    commands.help(QStringLiteral("/introduction.htm"));
+    EXPECT_EQ(commands.helpWindow(), first);
+
+    // A link inside a page opens the page it names.
+    QTextBrowser* browser = first->browser();
+    emit browser->anchorClicked(QUrl(QStringLiteral("publish.htm")));
+    EXPECT_EQ(first->currentTopic(), QStringLiteral("/publish.htm"));
+}
+
+TEST_F(ShellCommandsTest, HelpForAMissingPageSaysSo)
+{
+    HelpWindow help(dir.path());
+    help.showTopic(QStringLiteral("/introduction.htm"));
+    EXPECT_TRUE(help.browser()->toPlainText().contains(QStringLiteral("/introduction.htm")));
+    EXPECT_TRUE(help.browser()->toPlainText().contains(QStringLiteral("missing")));
+}
+
+TEST_F(ShellCommandsTest, AboutShowsNameVersionAndTheComponentsFound)
+{
+    window.show();
+    commands.about();
+    AboutWindow* about = commands.aboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_FALSE(about->isModal());
+    EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 2.6.5"));
+
+    about->systemInfoButton()->click();
+    const QString text = about->systemInfoText()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Qt")) && text.contains(QString::fromLatin1(qVersion()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("libmpv"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("libcurl"))) << text.toStdString();
+    // LibreOffice answers after it has started; the line then names it or says it was not found.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return about->systemInfoButton()->isEnabled(); }, 60000));
+    const QString done = about->systemInfoText()->toPlainText();
+    EXPECT_FALSE(done.contains(QStringLiteral("looking"))) << done.toStdString();
+    EXPECT_TRUE(done.contains(QStringLiteral("LibreOffice"))) << done.toStdString();
+}
+
+TEST_F(ShellCommandsTest, PlayerSwitchStoresTheSettingAndSwapsTheButtons)
+{
+    project.blnWindowsMedia = true;
+    window.loadPlayer(true);
+    QAction* media = window.actions().toolbarAction(QStringLiteral("Media"));
+    QAction* real = window.actions().toolbarAction(QStringLiteral("Real"));
+
+    real->trigger();
+    EXPECT_FALSE(project.blnWindowsMedia);
+    EXPECT_EQ(settings.setting(QStringLiteral("objPlayer")), QStringLiteral("RealPlayer"));
+    EXPECT_TRUE(media->isEnabled());
+    EXPECT_FALSE(real->isEnabled());
+
+    media->trigger();
+    EXPECT_TRUE(project.blnWindowsMedia);
+    EXPECT_EQ(settings.setting(QStringLiteral("objPlayer")), QStringLiteral("MediaPlayer"));
+    EXPECT_FALSE(media->isEnabled());
+    EXPECT_TRUE(real->isEnabled());
+}
+
+TEST_F(ShellCommandsTest, LogoBrowseFillsTheLogoBoxAndCancelEmptiesIt)
+{
+    prompter.answer = QStringLiteral("/pictures/logo.png");
+    commands.browseLogo();
+    EXPECT_EQ(prompter.asked.title, QStringLiteral("Select your Banner Image"));
+    EXPECT_EQ(project.infoBoxes.values().strLogoPath, QStringLiteral("/pictures/logo.png"));
+    EXPECT_TRUE(project.blnModified());
+
+    project.setModified(false);
+    prompter.answer.clear();
+    commands.browseLogo();
+    EXPECT_EQ(project.infoBoxes.values().strLogoPath, QString());
+    EXPECT_TRUE(project.blnModified());
+}
