@@ -75,6 +75,7 @@ void Application::loadMainWindow()
     };
     m_sync = std::make_unique<SynchronizationUi>(m_project, m_settings, m_prompter, m_programDir, std::move(hooks));
     m_mainWindow->hostSynchronization(*m_sync);
+    m_commands.setSynchronization(m_sync.get());
 
     // The project files and commands.
     m_passwords = std::make_unique<ProjectPasswords>(&m_keyring, &m_prompter);

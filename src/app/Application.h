@@ -34,6 +34,7 @@ public:
 
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     SynchronizationUi* synchronization() const { return m_sync.get(); }
+    Project& project() { return m_project; }
 
     // SplashHost
     bool ActivatePrevInstance() override;

@@ -9,6 +9,8 @@
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
+#include "ui/SynchronizationUi.h"
+#include "timeline/TimelineSession.h"
 #include "ui/TemplateTabPage.h"
 #include "templates/TemplateLibrary.h"
 #include "util/Prompter.h"
@@ -122,17 +124,30 @@ void ShellCommands::exitApp()
 
 void ShellCommands::zoomIn()
 {
-    waiting("Zoom Timeline In");
+    if (m_sync)
+        m_sync->session().timeline.ZoomTimelineIn();
+    else
+        waiting("Zoom Timeline In");
 }
 
 void ShellCommands::zoomOut()
 {
-    waiting("Zoom Timeline Out");
+    if (m_sync)
+        m_sync->session().timeline.ZoomTimelineOut();
+    else
+        waiting("Zoom Timeline Out");
+}
+
+PlayerSwitcher& ShellCommands::playerSwitcher()
+{
+    if (m_sync)
+        return m_sync->session().switcher;
+    return m_switcher;
 }
 
 void ShellCommands::options()
 {
-    OptionsController controller(m_settings, m_project, m_switcher);
+    OptionsController controller(m_settings, m_project, playerSwitcher());
     OptionsDialog dialog(controller, m_window);
     dialog.exec();
 }
@@ -144,7 +159,10 @@ void ShellCommands::batchImport()
 
 void ShellCommands::autoTiming()
 {
-    waiting("Automatic Timing");
+    if (m_sync)
+        m_sync->showAutoTiming(m_window);
+    else
+        waiting("Automatic Timing");
 }
 
 void ShellCommands::help(const QString& topic)
@@ -174,12 +192,12 @@ void ShellCommands::about()
 
 void ShellCommands::switchToWM()
 {
-    m_switcher.SetWM();
+    playerSwitcher().SetWM();
 }
 
 void ShellCommands::switchToReal()
 {
-    m_switcher.SetReal();
+    playerSwitcher().SetReal();
 }
 
 void ShellCommands::deleteResource()
@@ -199,10 +217,12 @@ void ShellCommands::browseLogo()
     m_project.setModified(true);
 }
 
-void ShellCommands::tabChanged(int, int)
+void ShellCommands::tabChanged(int previousTab, int newTab)
 {
-    // Stopping the player, repairing the outline levels and generating the preview belong to
-    // the player, synchronization list and preview controllers.
+    // Stopping the player, repairing the outline levels and handing the media back to the player
+    // belong to the synchronization part; the preview will join here.
+    if (m_sync)
+        m_sync->tabChanged(previousTab, newTab);
 }
 
 } // namespace kalvio

@@ -15,6 +15,7 @@ class Project;
 class ProjectCommands;
 class Prompter;
 class SettingsStore;
+class SynchronizationUi;
 
 // The main window's commands as the application runs them. The commands of the shell itself
 // (Exit, Options, Help, About, the player buttons, the logo box) are carried out here; every
@@ -28,9 +29,11 @@ public:
     void setWindow(MainWindow* window) { m_window = window; }
     HelpWindow* helpWindow() const;
     AboutWindow* aboutWindow() const;
-    PlayerSwitcher& playerSwitcher() { return m_switcher; }
+    PlayerSwitcher& playerSwitcher();
     // The File commands (New, Open, Save, Save As, recent entries, projects named from outside).
     void setProjectCommands(ProjectCommands* commands) { m_projectCommands = commands; }
+    // The player, timeline and synchronization part; its player switch replaces the plain one.
+    void setSynchronization(SynchronizationUi* sync) { m_sync = sync; }
 
     void newProject() override;
     void openProject() override;
@@ -66,6 +69,7 @@ private:
     SettingPlayerSwitcher m_switcher;
     MainWindow* m_window = nullptr;
     ProjectCommands* m_projectCommands = nullptr;
+    SynchronizationUi* m_sync = nullptr;
     QPointer<HelpWindow> m_help;
     QPointer<AboutWindow> m_about;
 };

@@ -1,10 +1,15 @@
 #include "app/Application.h"
+#include "shell/MainActions.h"
+#include "timeline/TimelineSession.h"
 #include "ui/MainWindow.h"
+#include "ui/SynchronizationUi.h"
 
 #include "support/TempEnv.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -51,4 +56,43 @@ TEST(ApplicationStart, FirstStartShowsAnUntitledProjectWithFiveTabs)
     EXPECT_TRUE(stored.contains("FirstRun=1")) << stored.toStdString();
     EXPECT_TRUE(stored.contains("StartWithLoadProWin=1"));
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("tmp/Kalvio/tempdata"))).exists());
+}
+
+TEST(ApplicationStart, MenuCommandsReachTheTimelineAndThePlayerSwitch)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("tmp"))));
+    ASSERT_TRUE(test::writeTextFile(home.filePath(QStringLiteral("config/Kalvio/Kalvio.conf")),
+                                    "[Settings]\nFirstRun=1\nStartWithLoadProWin=0\n"));
+    test::ScopedEnv config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    test::ScopedEnv machine("KALVIO_MACHINE_SETTINGS", home.filePath(QStringLiteral("machine.conf")));
+    test::ScopedEnv tmp("TMPDIR", home.filePath(QStringLiteral("tmp")));
+
+    Application app(QStringLiteral(KALVIO_BINARY_DIR "/bin"), QString());
+    ASSERT_TRUE(app.start());
+    MainWindow* w = app.mainWindow();
+    ASSERT_NE(w, nullptr);
+    const TimelineController& timeline = app.synchronization()->session().timeline;
+    const int before = timeline.geometry().intZoomLevel;
+    w->actions().action(QStringLiteral("mnuZoomOut"))->trigger();
+    EXPECT_EQ(timeline.geometry().intZoomLevel, before * 2);
+    w->actions().action(QStringLiteral("mnuZoomIn"))->trigger();
+    EXPECT_EQ(timeline.geometry().intZoomLevel, before);
+
+    // The tool bar's player button runs the real switch, which asks first; Cancel keeps the player.
+    QString question;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&question] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            question = box->text();
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    answer.start(50);
+    w->actions().toolbarAction(QStringLiteral("Real"))->trigger();
+    answer.stop();
+    EXPECT_EQ(question, QStringLiteral("Save current changes and create a new project?"));
+    EXPECT_TRUE(app.project().blnWindowsMedia);
+    EXPECT_TRUE(w->actions().toolbarAction(QStringLiteral("Real"))->isEnabled());
+    EXPECT_FALSE(w->actions().toolbarAction(QStringLiteral("Media"))->isEnabled());
 }
