@@ -16,18 +16,6 @@ qint64 floorDiv(qint64 a, qint64 b)
     return q;
 }
 
-// Halves go to the even neighbour, as every rounding of times in the program does.
-double roundHalfEven(double value)
-{
-    const double lower = std::floor(value);
-    const double diff = value - lower;
-    if (diff < 0.5)
-        return lower;
-    if (diff > 0.5)
-        return lower + 1.0;
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
-
 // Appends the last two digits of a non-negative value ("00" followed by the number, cut to two).
 void appendLastTwo(QString& out, qint64 value)
 {
@@ -45,6 +33,29 @@ bool isBlank(QChar c)
 }
 
 } // namespace
+
+double roundHalfEven(double value)
+{
+    const double lower = std::floor(value);
+    const double diff = value - lower;
+    if (diff < 0.5)
+        return lower;
+    if (diff > 0.5)
+        return lower + 1.0;
+    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+
+qint32 roundToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = roundHalfEven(value);
+    if (r >= std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (r <= std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(r);
+}
 
 QString FormatMs(qint32 milliseconds)
 {

@@ -23,6 +23,13 @@ struct TimeParseResult {
 // counts 0. A text without ":" is InvalidArgument; a result outside 32 bits is Overflow.
 TimeParseResult ParseTime(const QString& text);
 
+// Rounds to the nearest whole number, halves to the even neighbour: every conversion of a
+// computed time or position to a whole number goes this way.
+double roundHalfEven(double value);
+
+// roundHalfEven, then held inside the 32-bit range; not-a-number gives 0.
+qint32 roundToInt32(double value);
+
 // Lenient reading of a decimal number: blanks anywhere are skipped and the longest leading part
 // that forms a number is taken (sign, digits, decimal point, exponent); 0 when there is none.
 double LenientNumber(const QString& text);

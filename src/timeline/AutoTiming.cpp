@@ -12,16 +12,6 @@ namespace kalvio {
 
 namespace {
 
-qint32 toMs(double value)
-{
-    const double r = roundHalfEven(value);
-    if (r >= std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (r <= std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(r);
-}
-
 std::optional<double> readNumber(const QString& text, const QLocale& locale)
 {
     const QString trimmed = text.trimmed();
@@ -49,7 +39,7 @@ void AutoTiming(Project& project, SyncCommands& commands, qint32 lngTime, qint32
             const double advance = static_cast<double>(before->sngAdvTime) * 1000.0;
             t = advance > 10.0 ? roundHalfEven(t + advance) : t + lngDefaultTime;
         }
-        commands.SyncAtTime(*slide, toMs(t));
+        commands.SyncAtTime(*slide, roundToInt32(t));
     }
     project.syncList.sortByTime();
 }
@@ -67,8 +57,8 @@ AutoTimingEntry ReadAutoTimingEntry(const QString& txtFirstTiming, const QString
         entry.badField = AutoTimingEntry::Field::TimingSnap;
         return entry;
     }
-    entry.lngDefaultTime = toMs(*snap * 1000.0);
-    entry.lngTime = toMs(*first * 1000.0);
+    entry.lngDefaultTime = roundToInt32(*snap * 1000.0);
+    entry.lngTime = roundToInt32(*first * 1000.0);
     return entry;
 }
 

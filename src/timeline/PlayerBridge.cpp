@@ -15,22 +15,6 @@ Q_LOGGING_CATEGORY(lcPlayer, "kalvio.player")
 
 namespace kalvio {
 
-namespace {
-
-qint32 clampMs(double ms)
-{
-    if (!std::isfinite(ms))
-        return 0;
-    const double r = roundHalfEven(ms);
-    if (r >= std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (r <= std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(r);
-}
-
-} // namespace
-
 PlayerBridge::PlayerBridge(Project& project, PlayerPage& page, Prompter* prompter, QObject* parent)
     : QObject(parent)
     , m_project(project)
@@ -115,7 +99,7 @@ void PlayerBridge::StopPlayer()
 qint32 PlayerBridge::mediaDuration() const
 {
     if (m_project.blnWindowsMedia)
-        return clampMs(m_page.duration() * 1000.0);
+        return roundToInt32(std::isfinite(m_page.duration()) ? m_page.duration() * 1000.0 : 0.0);
     return m_lngMediaLength;
 }
 

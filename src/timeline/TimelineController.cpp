@@ -297,7 +297,7 @@ void TimelineController::dragAllMarkers(double x)
         newLefts.append({item->intImageIndex, lefts.at(i)});
         item->lngSynTime = times.at(i);
         if (m_group.rows.at(i) >= 0) {
-            m_group.texts[i] = formatTimeText(times.at(i));
+            m_group.texts[i] = FormatMs(times.at(i));
             texts.append({m_group.rows.at(i), m_group.texts.at(i)});
         }
     }

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "model/TimeValues.h"
+
 #include <QString>
 
 namespace kalvio {
 
-// Rounds to the nearest whole number, halves to the even neighbour: every conversion of a
-// computed timeline value to a whole number goes this way.
-double roundHalfEven(double value);
-
-// The long time form HH:MM:SS.mmm, written without the general rounding path: equal to
-// FormatMs for every time of 0 or more, and much quicker (a drag re-labels thousands of rows).
-QString formatTimeText(qint32 ms);
 
 // The mapping between media time and the timeline strip's own scale. The strip is 6005 x 2000
 // units whatever its size on screen; the visible window covers lngTimeStep x intZoomLevel

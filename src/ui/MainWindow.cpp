@@ -116,14 +116,14 @@ void MainWindow::buildMenus()
     QHash<QString, QMenu*> menus;
     const QVector<MenuSpec> specs = MainActions::menus();
     // Popups first, so the menus that hold them as submenus find them.
-    for (const MenuSpec& spec : specs) {
-        auto* menu = spec.hidden ? new QMenu(spec.caption, this) : menuBar()->addMenu(spec.caption);
-        menu->setObjectName(spec.name);
-        menus.insert(spec.name, menu);
+    for (const MenuSpec& menuSpec : specs) {
+        auto* menu = menuSpec.hidden ? new QMenu(menuSpec.caption, this) : menuBar()->addMenu(menuSpec.caption);
+        menu->setObjectName(menuSpec.name);
+        menus.insert(menuSpec.name, menu);
     }
-    for (const MenuSpec& spec : specs) {
-        QMenu* menu = menus.value(spec.name);
-        for (const QString& entry : spec.entries) {
+    for (const MenuSpec& menuSpec : specs) {
+        QMenu* menu = menus.value(menuSpec.name);
+        for (const QString& entry : menuSpec.entries) {
             if (entry == QLatin1String("-"))
                 menu->addSeparator();
             else if (entry.startsWith(QLatin1Char('>')))

@@ -1,5 +1,6 @@
 #include "model/TimeValues.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -79,4 +80,14 @@ TEST(TimeValues, LenientNumber)
     };
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(LenientNumber(QString::fromLatin1(text)), value) << text;
+}
+
+TEST(TimeValues, RoundingHalvesToEvenAndHeldIn32Bits)
+{
+    const std::pair<double, qint32> cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {1e12, 2147483647}, {-1e12, -2147483647 - 1},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(roundToInt32(value), expected) << value;
+    EXPECT_EQ(roundToInt32(std::nan("")), 0);
 }

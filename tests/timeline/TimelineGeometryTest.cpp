@@ -78,14 +78,4 @@ TEST(TimelineGeometry, RulerAndScrollBounds)
     EXPECT_TRUE(TimelineGeometry::inRulerBand(500));
 }
 
-TEST(TimelineGeometry, QuickTimeTextEqualsFormatMs)
-{
-    for (qint32 ms : {0, 1, 499, 500, 999, 1000, 1500, 59999, 60000, 3599999, 3600000, 36000000, 359999999, 360000000,
-                      2147483647}) {
-        EXPECT_EQ(formatTimeText(ms), FormatMs(ms)) << ms;
-    }
-    for (qint32 ms = 0; ms < 5000000; ms += 997)
-        ASSERT_EQ(formatTimeText(ms), FormatMs(ms)) << ms;
-}
-
 } // namespace

@@ -27,7 +27,7 @@ node "$web/build-templates.mjs" --check
 
 cd "$here"
 status=0
-node --test --test-concurrency=1 --test-reporter=spec templates.test.mjs pages.test.mjs || status=$?
+node --test --test-concurrency=1 templates.test.mjs pages.test.mjs || status=$?
 if [ "$status" -eq 0 ]; then
   echo "template browser tests: PASSED (screenshots in $here/out)"
 else
