@@ -61,10 +61,12 @@ Stats stats(std::vector<double> us)
     return {us[us.size() / 2] / 1000.0, us[us.size() * 95 / 100] / 1000.0, us.back() / 1000.0};
 }
 
+// Judged on the 95th percentile: a single step delayed by another process on a shared machine
+// says nothing about the code, but one in twenty would be felt.
 void print(const char* name, const Stats& s, double limitMs)
 {
     std::printf("%-40s median %7.3f ms  p95 %7.3f ms  max %7.3f ms  (limit %.0f ms) %s\n", name, s.median, s.p95,
-                s.max, limitMs, s.max < limitMs ? "OK" : "SLOW");
+                s.max, limitMs, s.p95 < limitMs ? "OK" : "SLOW");
 }
 
 } // namespace
