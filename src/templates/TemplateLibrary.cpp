@@ -50,7 +50,11 @@ QString TemplateLibrary::templateFolder(const QString& name) const
 
 void TemplateLibrary::startUp()
 {
+    // The window's load empties the template folder first, so the first choice is made here even
+    // when a layout pass has already scanned the library.
     m_index = 0;
+    m_project.strCurTemplate.clear();
+    m_project.udtProjectPaths_.strTemplateDir.clear();
     LoadTemplateLibrary();
 }
 

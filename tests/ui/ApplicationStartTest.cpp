@@ -1,5 +1,7 @@
 #include "app/Application.h"
 #include "shell/MainActions.h"
+#include "templates/TemplateLibrary.h"
+#include "ui/TemplateTabPage.h"
 #include "timeline/TimelineSession.h"
 #include "ui/MainWindow.h"
 #include "ui/SynchronizationUi.h"
@@ -95,4 +97,27 @@ TEST(ApplicationStart, MenuCommandsReachTheTimelineAndThePlayerSwitch)
     EXPECT_TRUE(app.project().blnWindowsMedia);
     EXPECT_TRUE(w->actions().toolbarAction(QStringLiteral("Real"))->isEnabled());
     EXPECT_FALSE(w->actions().toolbarAction(QStringLiteral("Media"))->isEnabled());
+}
+
+TEST(ApplicationStart, TheShippedDefaultTemplateIsChosenAndFramed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("tmp"))));
+    ASSERT_TRUE(test::writeTextFile(home.filePath(QStringLiteral("config/Kalvio/Kalvio.conf")),
+                                    "[Settings]\nFirstRun=1\nStartWithLoadProWin=0\n"));
+    test::ScopedEnv config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    test::ScopedEnv machine("KALVIO_MACHINE_SETTINGS", home.filePath(QStringLiteral("machine.conf")));
+    test::ScopedEnv tmp("TMPDIR", home.filePath(QStringLiteral("tmp")));
+
+    Application app(QStringLiteral(KALVIO_BINARY_DIR "/bin"), QString());
+    ASSERT_TRUE(app.start());
+    const TemplateLibrary& library = app.mainWindow()->templatePage()->library();
+    const int chosen = library.intTemplateIndex();
+    ASSERT_GE(chosen, 0);
+    ASSERT_LT(chosen, library.astrTemplateDirs().size());
+    EXPECT_EQ(library.astrTemplateDirs().at(chosen), QStringLiteral("default"));
+    EXPECT_TRUE(app.project().strCurTemplate.endsWith(QStringLiteral("/TemplateLib/default")));
+    EXPECT_EQ(app.project().udtTemplateInfo_.PageFormat, QStringLiteral("CSS"));
+    for (size_t i = 0; i < library.thumbnails().size(); ++i)
+        EXPECT_EQ(library.thumbnails()[i].frameVisible, static_cast<int>(i) == chosen) << i;
 }
