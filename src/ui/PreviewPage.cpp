@@ -4,17 +4,6 @@
 
 namespace kalvio {
 
-namespace {
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 void BuildPreviewPage(QWidget* page)
 {
     auto* area = named(new QFrame(page), "fraPreview");

@@ -16,13 +16,6 @@ namespace kalvio {
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // The boxes keep line ends as CR LF, the form the pages and project files are written with; the
 // edit boxes show plain line feeds.
 QString toBoxText(const QString& text)

@@ -16,13 +16,6 @@ namespace kalvio {
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 using TextField = QString PublishPanelValues::*;
 using FlagField = bool PublishPanelValues::*;
 

@@ -16,13 +16,6 @@ namespace kalvio {
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // The tree model keeps image numbers; the view shows the pictures of its image list.
 class TreeImageProxy : public QIdentityProxyModel {
 public:

@@ -1,8 +1,18 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace kalvio {
+
+// Gives a control the name the rest of the program knows it by.
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
 
 class MainCommands;
 class Project;
