@@ -1,7 +1,7 @@
 // Saves a picture of every tab of the main window, and of the help and about windows, so the look
 // can be checked by eye: mainwindow_screens OUTDIR [WIDTHxHEIGHT]
 #include "model/Project.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "shell/Startup.h"
 #include "ui/AboutWindow.h"
 #include "ui/HelpWindow.h"

@@ -2,7 +2,7 @@
 // no deck. Budgets on this machine: open under 300 ms, save under 150 ms (median of the runs).
 // Usage: project_bench [RUNS]
 #include "model/Project.h"
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 #include "model/TimeValues.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectFileServices.h"

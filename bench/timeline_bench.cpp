@@ -3,7 +3,7 @@
 // (including the worst case, a jump of the window that re-places every marker).
 #include "model/Project.h"
 #include "model/TimeValues.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "timeline/PlayerPage.h"
 #include "timeline/TimelineSession.h"
 #include "ui/SyncListWidget.h"

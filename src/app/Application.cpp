@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 #include "projectfile/ProjectCommands.h"
 #include "templates/TemplateLibrary.h"
 #include "timeline/TimelineSession.h"

@@ -5,9 +5,9 @@
 #include "projectfile/LibraryTemplateSelection.h"
 #include "projectfile/PasswordVault.h"
 #include "resources/DeckConverter.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "shell/Startup.h"
-#include "ui/KeychainPasswordVault.h"
+#include "platform/KeychainPasswordVault.h"
 #include "ui/ShellCommands.h"
 #include "ui/WidgetPrompter.h"
 

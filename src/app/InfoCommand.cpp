@@ -1,12 +1,12 @@
 #include "app/InfoCommand.h"
 
 #include "model/Project.h"
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectInfoJson.h"
 #include "projectfile/XmlProjectFile.h"
 #include "resources/DeckConverter.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "util/Prompter.h"
 
 #include <QFileInfo>

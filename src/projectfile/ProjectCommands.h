@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 #include "projectfile/ProjectFileServices.h"
 #include "projectfile/RecentProjects.h"
 

@@ -1,6 +1,6 @@
 #include "projectfile/RecentProjects.h"
 
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "util/FileHelpers.h"
 
 namespace kalvio {

@@ -3,7 +3,7 @@
 #include "model/Project.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/XmlProjectFile.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "util/FileHelpers.h"
 
 namespace kalvio {

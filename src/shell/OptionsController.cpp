@@ -1,8 +1,8 @@
 #include "shell/OptionsController.h"
 
 #include "model/Project.h"
-#include "shell/PlayerSwitcher.h"
-#include "shell/SettingsStore.h"
+#include "timeline/PlayerSwitcher.h"
+#include "util/SettingsStore.h"
 
 namespace kalvio {
 

@@ -1,7 +1,7 @@
 #include "shell/SettingPlayerSwitcher.h"
 
 #include "model/Project.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 
 namespace kalvio {
 

@@ -1,7 +1,7 @@
 #include "timeline/MediaPlayerSwitcher.h"
 
 #include "model/Project.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "util/Prompter.h"
 
 namespace kalvio {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/PlayerSwitcher.h"
+#include "timeline/PlayerSwitcher.h"
 
 #include <QAction>
 #include <QObject>

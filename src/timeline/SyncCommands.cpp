@@ -2,7 +2,7 @@
 
 #include "model/Project.h"
 #include "model/TimeValues.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "timeline/MediaPlayer.h"
 #include "timeline/SyncListController.h"
 #include "timeline/TimelineController.h"

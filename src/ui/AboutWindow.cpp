@@ -2,7 +2,7 @@
 
 #include "shell/CommandLine.h"
 #include "ui/AppIcons.h"
-#include "ui/SystemInfo.h"
+#include "platform/SystemInfo.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>

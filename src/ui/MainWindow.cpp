@@ -4,7 +4,7 @@
 #include "model/ResourceTreeModel.h"
 #include "shell/MainActions.h"
 #include "shell/MainCommands.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "templates/TemplateLibrary.h"
 #include "ui/AppIcons.h"
 #include "timeline/TimelineSession.h"

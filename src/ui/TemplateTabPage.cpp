@@ -1,7 +1,7 @@
 #include "ui/TemplateTabPage.h"
 
 #include "model/Project.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "templates/TemplateLibrary.h"
 #include "templates/TemplatePageAddress.h"
 #include "ui/TemplatePickerWidget.h"

@@ -1,7 +1,7 @@
 #include "FuzzProject.h"
 
 #include "model/Project.h"
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 #include "projectfile/BinaryProjectFile.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectInfoJson.h"

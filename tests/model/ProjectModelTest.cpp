@@ -1,5 +1,5 @@
 #include "model/Project.h"
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 #include "model/TimeValues.h"
 #include "resources/SlideView.h"
 #include "timeline/MediaPlayer.h"

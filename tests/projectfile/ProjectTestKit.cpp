@@ -1,6 +1,6 @@
 #include "ProjectTestKit.h"
 
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 #include "model/TimeValues.h"
 #include "util/FileHelpers.h"
 

@@ -5,7 +5,7 @@
 #include "projectfile/ProjectFileServices.h"
 #include "projectfile/TemplateSelection.h"
 #include "resources/DeckConverter.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "util/Prompter.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "model/Project.h"
 #include "shell/OptionsController.h"
-#include "shell/PlayerSwitcher.h"
-#include "shell/SettingsStore.h"
+#include "timeline/PlayerSwitcher.h"
+#include "util/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

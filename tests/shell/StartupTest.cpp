@@ -1,5 +1,5 @@
 #include "model/Project.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "shell/Startup.h"
 
 #include "support/TempEnv.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Project.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "timeline/PlayerPage.h"
 #include "timeline/TimelineSession.h"
 #include "util/Prompter.h"

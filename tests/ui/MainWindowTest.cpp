@@ -1,6 +1,6 @@
 #include "model/Project.h"
 #include "shell/MainActions.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "support/RecordingMainCommands.h"
 #include "ui/MainWindow.h"
 #include "ui/Twips.h"

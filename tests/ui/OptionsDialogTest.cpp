@@ -1,7 +1,7 @@
 #include "model/Project.h"
 #include "shell/OptionsController.h"
 #include "shell/SettingPlayerSwitcher.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "ui/OptionsDialog.h"
 
 #include <QCheckBox>

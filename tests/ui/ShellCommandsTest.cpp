@@ -1,6 +1,6 @@
 #include "model/Project.h"
 #include "shell/MainActions.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "ui/AboutWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"

@@ -1,5 +1,5 @@
 #include "model/Project.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "support/TemplateLibraryFixture.h"
 #include "templates/TemplateLibrary.h"
 #include "templates/TemplatePageAddress.h"

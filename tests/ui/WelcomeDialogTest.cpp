@@ -1,8 +1,8 @@
 #include "model/Project.h"
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/XmlProjectFile.h"
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 #include "ui/Twips.h"
 #include "ui/WelcomeDialog.h"
 

@@ -1,4 +1,4 @@
-#include "ui/KeychainPasswordVault.h"
+#include "platform/KeychainPasswordVault.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "shell/SettingsStore.h"
+#include "util/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>

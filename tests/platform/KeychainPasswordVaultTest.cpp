@@ -1,5 +1,5 @@
 #include "projectfile/PasswordVault.h"
-#include "ui/KeychainPasswordVault.h"
+#include "platform/KeychainPasswordVault.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "model/ProjectReset.h"
+#include "projectfile/ProjectReset.h"
 
 #include "model/Project.h"
 #include "resources/SlideView.h"

@@ -1,4 +1,4 @@
-#include "ui/SystemInfo.h"
+#include "platform/SystemInfo.h"
 
 #include <QProcess>
 #include <QStandardPaths>

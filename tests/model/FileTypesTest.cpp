@@ -1,0 +1,52 @@
+#include "model/FileTypes.h"
+#include "model/SlideSyn.h"
+
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+
+TEST(FileTypes, KindByExtensionCoversEveryImportTypeAndIgnoresCase)
+{
+    struct Case {
+        const char* path;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"/m/talk.WMV", FileKind::Media},  {"/m/talk.mp4", FileKind::Media},    {"/m/a.midi", FileKind::Media},
+        {"/m/a.rmvb", FileKind::Media},    {"/m/a.opus", FileKind::Media},      {"/d/deck.PPTX", FileKind::Deck},
+        {"/d/deck.odp", FileKind::Deck},   {"/d/deck.pdf", FileKind::Deck},     {"/i/p.jpg", FileKind::Image},
+        {"/i/p.jpeg", FileKind::Unknown},  {"/h/a.html", FileKind::Page},       {"/f/a.swf", FileKind::Flash},
+        {"/p/x.nct", FileKind::Project},   {"/x/README", FileKind::Unknown},    {"/x.d/README", FileKind::Unknown},
+        {"HTTP://host/a.jpg", FileKind::Address}, {"https://host/", FileKind::Address},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KindByExtension(QString::fromLatin1(c.path)), c.kind) << c.path;
+}
+
+TEST(FileTypes, ContentRuleLooksAtTheLastThreeCharacters)
+{
+    struct Case {
+        const char* name;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"a.html", FileKind::Page}, {"a.HTM", FileKind::Page}, {"a.jpeg", FileKind::Unknown},
+        {"mygif", FileKind::Image}, {"a.PNG", FileKind::Image}, {"c.swf", FileKind::Flash},
+        {"d.txt", FileKind::Unknown}, {"http://h/x", FileKind::Address}, {"/dir.gif/x.bmp", FileKind::Unknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContentKindByTail(QString::fromLatin1(c.name)), c.kind) << c.name;
+}
+
+TEST(FileTypes, MediaExtensionsFollowThePlayerKind)
+{
+    const QStringList wm = ExtensionsOf(FileKind::Media, ForWindowsMedia, false);
+    const QStringList real = ExtensionsOf(FileKind::Media, ForRealMedia, false);
+    EXPECT_TRUE(wm.contains(QStringLiteral("wmv")) && wm.contains(QStringLiteral("midi")));
+    EXPECT_FALSE(wm.contains(QStringLiteral("rm")) || wm.contains(QStringLiteral("mp4")));
+    EXPECT_TRUE(real.contains(QStringLiteral("rmvb")) && real.contains(QStringLiteral("mp3")));
+    EXPECT_FALSE(real.contains(QStringLiteral("mid")));
+    EXPECT_TRUE(ExtensionsOf(FileKind::Media, ForRealMedia, true).contains(QStringLiteral("webm")));
+    EXPECT_EQ(KindCodeOf(FileKind::Address), KindUrl);
+    EXPECT_EQ(KindCodeOf(FileKind::Project), 0);
+}
