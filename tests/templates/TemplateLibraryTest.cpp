@@ -1,5 +1,6 @@
 #include "model/Project.h"
 #include "support/TemplateLibraryFixture.h"
+#include "support/WithoutFileOverride.h"
 #include "templates/TemplateDescriptor.h"
 #include "templates/TemplateLibrary.h"
 
@@ -56,9 +57,11 @@ TEST(TemplateLibrary, OffersTheTemplatesOfThePlayerFamily)
         bool windowsMedia;
         QStringList expected;
     };
-    for (const Case& c : {Case{true, {"Green", "default"}}, Case{false, {"rmBlue"}}}) {
+    // The family rule reads the first two letters in any case: "RMBlue" is a Real Media template.
+    for (const Case& c : {Case{true, {"Green", "default"}}, Case{false, {"RMBlue", "rmBlue"}}}) {
         Harness h;
         h.lib.addTemplate(QStringLiteral("rmBlue"));
+        h.lib.addTemplate(QStringLiteral("RMBlue"));
         h.lib.addTemplate(QStringLiteral("default"));
         h.lib.addTemplate(QStringLiteral("Green"));
         // Not templates: no preview, no description, a plain file, an "RM" folder without preview.
@@ -105,20 +108,30 @@ TEST(TemplateLibrary, InitialScrollShowsTheChoiceAndTheLastTemplateAtTheEnd)
 {
     for (int n : {1, 2, 3, 5}) {
         Harness h;
-        for (int i = 0; i < n - 1; ++i)
-            h.lib.addTemplate(QStringLiteral("t%1").arg(i));
-        // The chosen template must be the one the file system lists last, so that the scroll has
-        // to stop at the end: try names until one lands there.
+        // The first choice must be the last template offered, so that the scroll has to stop at
+        // the end. The file system lists a folder in an order of its own: folders are made without
+        // a preview (so they are not templates yet) until one whose name holds "default" comes
+        // after n - 1 plain ones in that order; only those become templates.
         QString chosen;
-        for (int k = 0; k < 500 && chosen.isEmpty(); ++k) {
-            const QString name = QStringLiteral("d%1default").arg(k);
-            h.lib.addTemplate(name);
-            if (h.lib.directoryOrder().last() == name)
-                chosen = name;
-            else
-                QDir(h.lib.folder(name)).removeRecursively();
+        QStringList plain;
+        for (int k = 0; k < 200 && chosen.isEmpty(); ++k) {
+            for (const QString& name : {QStringLiteral("t%1").arg(k), QStringLiteral("d%1default").arg(k)})
+                h.lib.addTemplate(name, {false, templatetest::completeDescriptor(name), {}, Qt::blue});
+            plain.clear();
+            for (const QString& name : h.lib.directoryOrder()) {
+                if (!name.contains(QLatin1String("default"))) {
+                    plain << name;
+                } else if (plain.size() >= n - 1) {
+                    chosen = name;
+                    break;
+                }
+            }
         }
         ASSERT_FALSE(chosen.isEmpty());
+        QStringList offered = plain.mid(0, n - 1);
+        offered << chosen;
+        for (const QString& name : offered)
+            h.lib.addTemplate(name);
         h.library.startUp();
         const int count = h.library.intTemplateCount();
         ASSERT_EQ(n, count);
@@ -162,25 +175,27 @@ TEST(TemplateLibrary, SixtyFoldersOfferTheFirstFiftyOneInDirectoryOrder)
 TEST(TemplateLibrary, RescanKeepsTheSelectionAfterAPlayerSwitch)
 {
     Harness h;
-    h.lib.addTemplate(QStringLiteral("rmBlue"));
-    h.lib.addTemplate(QStringLiteral("default"));
-    h.lib.addTemplate(QStringLiteral("Green"));
+    for (const char* name : {"rmBlue", "default", "Green", "Blue"})
+        h.lib.addTemplate(QString::fromLatin1(name));
     h.library.startUp();
+    ASSERT_EQ(h.lib.folder(QStringLiteral("default")), h.project.strCurTemplate);
+    // The third template offered, whichever the file system lists there: after the switch its
+    // index lies beyond the one Real Media template.
+    h.library.ImgTemplate_Click(2);
+    const QString chosenName = h.library.astrTemplateDirs().value(2);
     const QString chosen = h.project.strCurTemplate;
-    const qint16 index = h.library.intTemplateIndex();
-    ASSERT_EQ(h.lib.folder(QStringLiteral("default")), chosen);
+    ASSERT_EQ(h.lib.folder(chosenName), chosen);
 
     h.project.blnWindowsMedia = false;
     h.library.rebuild();
     EXPECT_EQ(QStringList{"rmBlue"}, h.library.astrTemplateDirs());
     EXPECT_EQ(chosen, h.project.strCurTemplate);
-    EXPECT_EQ(index, h.library.intTemplateIndex());
+    EXPECT_EQ(chosen, h.project.udtProjectPaths_.strTemplateDir);
+    EXPECT_EQ(2, h.library.intTemplateIndex());
     EXPECT_EQ(0, h.library.scrollValue());
-    EXPECT_EQ(QStringLiteral("default"), h.project.udtTemplateInfo_.TemplateName); // still described
+    EXPECT_EQ(chosenName, h.project.udtTemplateInfo_.TemplateName); // still described
     // The selection is not among the offered templates: no frame marks another one.
-    if (index != 0) {
-        EXPECT_TRUE(h.framed().empty());
-    }
+    EXPECT_TRUE(h.framed().empty());
     EXPECT_EQ(std::vector<int>{0}, h.visible());
 }
 
@@ -210,15 +225,13 @@ TEST(TemplateLibrary, RefusedDetailsTextWarnsWithWriteFile)
     Harness h;
     const QString folder = h.lib.addTemplate(QStringLiteral("default"), {true, {}, QByteArray("secret"), Qt::green});
     const QString txt = folder + QStringLiteral("/details.txt");
-    ASSERT_EQ(0, ::chmod(QFile::encodeName(h.lib.programDir()).constData(), 0755));
     ASSERT_EQ(0, ::chmod(QFile::encodeName(txt).constData(), 0));
-    // The super-user reads every file: take an ordinary user's rights for the read.
-    const bool wasRoot = ::geteuid() == 0;
-    if (wasRoot && ::seteuid(65534) != 0)
-        GTEST_SKIP() << "cannot take an ordinary user's rights";
-    h.library.startUp();
-    if (wasRoot) {
-        ASSERT_EQ(0, ::seteuid(0));
+    {
+        // The super-user reads every file: held to the permission bits, it is refused like anyone.
+        test::WithoutFileOverride held;
+        if (!held.active())
+            GTEST_SKIP() << "cannot give up the super-user's right to read every file";
+        h.library.startUp();
     }
     ASSERT_EQ(1, h.prompter.messages.size());
     EXPECT_EQ(QStringLiteral("The HTML file you are trying to overwrite is currently opened in another application.  "

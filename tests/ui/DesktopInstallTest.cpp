@@ -49,16 +49,28 @@ TEST(DesktopInstall, InstallsLauncherMenuEntryIconAndProjectFileType)
     EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/x-kalvio-project;")));
     EXPECT_TRUE(QFileInfo::exists(prefix.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/kalvio.svg"))));
 
-    // The installed MIME database knows a project file by its extension and by its XML root.
+    // The installed MIME database knows a project file by its extension (an XML one and an older
+    // binary one) and, without the extension, by its XML root. The database is asked itself, through
+    // GIO: xdg-mime hands the question to `file` outside a desktop session, which only sniffs content.
     QTemporaryDir files;
-    const QString project = files.filePath(QStringLiteral("talk.nct"));
-    QFile p(project);
-    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-    p.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KalvioPrj><Version>2</Version></KalvioPrj>\n");
-    p.close();
+    const QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KalvioPrj><Version>2</Version></KalvioPrj>\n");
+    const std::pair<const char*, QByteArray> projects[] = {
+        {"talk.nct", xml},
+        {"talk", xml},
+        {"old.nct", QByteArray("\x02\x00\x00\x00binary project\x01\x07", 20)},
+    };
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_DIRS"), prefix.filePath(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), files.filePath(QStringLiteral("nohome")));
-    const QString type = run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), project}, &code, env);
-    EXPECT_EQ(type.trimmed(), QStringLiteral("application/x-kalvio-project"));
+    for (const auto& [name, content] : projects) {
+        const QString project = files.filePath(QString::fromLatin1(name));
+        QFile p(project);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write(content);
+        p.close();
+        const QString info = run(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), project},
+                                 &code, env);
+        ASSERT_EQ(code, 0) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("standard::content-type: application/x-kalvio-project"))) << name << ": " << info.toStdString();
+    }
 }
