@@ -1,13 +1,15 @@
 // Saves a picture of every tab of the main window, and of the help and about windows, so the look
 // can be checked by eye: mainwindow_screens OUTDIR [WIDTHxHEIGHT]
+#include "app/AppParts.h"
+#include "app/Application.h"
 #include "model/Project.h"
+#include "platform/SystemInfo.h"
 #include "util/SettingsStore.h"
 #include "shell/Startup.h"
 #include "ui/AboutWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellCommands.h"
-#include "ui/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,7 +42,8 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
-    QSize size(1000, 720);
+    // The window's smallest size unless one is asked for.
+    QSize size;
     if (argc > 2) {
         const QStringList wh = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
         size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
@@ -49,13 +52,16 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     SettingsStore settings(config.filePath(QStringLiteral("Kalvio.conf")), config.filePath(QStringLiteral("machine.conf")));
     Project project;
-    WidgetPrompter prompter;
     const QString programDir = QStringLiteral(KALVIO_EXECUTABLE).section(QLatin1Char('/'), 0, -2);
-    ShellCommands commands(project, settings, prompter, programDir);
-    MainWindow window(project, settings, programDir, commands);
-    commands.setWindow(&window);
+    ComponentVersionProbe versions;
+    AppParts::Backends backends;
+    backends.versions = &versions;
+    backends.videoOutput = Application::chooseVideoOutput();
+    AppParts parts(project, settings, programDir, backends);
+    MainWindow& window = *parts.window;
+    ShellCommands& commands = *parts.shell;
     LoadMainWindow(settings, project, window, QDir::tempPath() + QLatin1Char('/'));
-    window.resize(size);
+    window.resize(size.isValid() ? size : window.minimumSize());
     window.show();
     settle(600);
 

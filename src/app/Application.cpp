@@ -1,30 +1,40 @@
 #include "app/Application.h"
 
-#include "projectfile/ProjectReset.h"
+#include "app/AppParts.h"
 #include "projectfile/ProjectCommands.h"
-#include "templates/TemplateLibrary.h"
-#include "timeline/TimelineSession.h"
-#include "ui/TemplateTabPage.h"
+#include "shell/WorkFolders.h"
 #include "ui/MainWindow.h"
-#include "ui/SynchronizationUi.h"
-#include "ui/WelcomeDialog.h"
+#include "ui/ShellCommands.h"
 #include "ui/SplashWindow.h"
+#include "ui/WelcomeDialog.h"
 #include "util/FileHelpers.h"
+#include "util/Prompter.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTextStream>
-#include <QTimer>
 
 namespace kalvio {
+
+namespace {
+
+constexpr int kHandOverRetryMs = 100;
+
+} // namespace
 
 Application::Application(QString programDir, QString projectPath)
     : m_programDir(std::move(programDir))
     , m_projectPath(std::move(projectPath))
     , m_settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile())
-    , m_commands(m_project, m_settings, m_prompter, m_programDir)
 {
     m_clock.start();
+    // Copies of one user meet in the user's private work folder, where no other user can listen.
+    const QString root = GetTempDirectory() + WorkRootName();
+    if (PreparePrivateFolder(root).isEmpty())
+        m_instanceName = root + QStringLiteral("/instance.socket");
+    m_handOverRetry.setSingleShot(true);
+    m_handOverRetry.setInterval(kHandOverRetryMs);
+    QObject::connect(&m_handOverRetry, &QTimer::timeout, &m_project, [this] { runHandOvers(); });
     QObject::connect(&m_instance, &SingleInstance::activationRequested, &m_project,
                      [this](const QString& path) { onActivationRequested(path); });
 }
@@ -32,24 +42,52 @@ Application::Application(QString programDir, QString projectPath)
 Application::~Application()
 {
     delete m_splash;
-    m_mainWindow.reset(); // its widgets show the player, which goes after them
-    m_sync.reset();
+    m_parts.reset();
+}
+
+MainWindow* Application::mainWindow() const
+{
+    return m_parts ? m_parts->window.get() : nullptr;
+}
+
+SynchronizationUi* Application::synchronization() const
+{
+    return m_parts ? &m_parts->sync : nullptr;
+}
+
+SplashWindow* Application::splash() const
+{
+    return m_splash;
+}
+
+MpvPlayer::VideoOutput Application::chooseVideoOutput()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")
+        || qEnvironmentVariable("KALVIO_MPV_VO") == QLatin1String("null"))
+        return MpvPlayer::VideoOutput::Off;
+    return MpvPlayer::VideoOutput::Render;
 }
 
 bool Application::start()
 {
     if (!RunSplashLoad(m_settings, m_project, *this))
         return false;
+    m_started = true;
     // A project named on the command line opens once the window is up (instead of the welcome
-    // dialog).
+    // dialog); projects handed over meanwhile follow it.
     if (!m_projectPath.isEmpty())
-        m_commands.openProjectFile(QFileInfo(m_projectPath).absoluteFilePath());
+        m_handOvers.prepend(QFileInfo(m_projectPath).absoluteFilePath());
+    if (!m_handOvers.isEmpty())
+        runHandOvers();
     return true;
 }
 
 bool Application::ActivatePrevInstance()
 {
-    return m_instance.handOverOrListen(m_projectPath.isEmpty() ? QString() : QFileInfo(m_projectPath).absoluteFilePath());
+    if (m_instanceName.isEmpty())
+        return false; // without a private folder there is no safe place to meet: run alone
+    return m_instance.handOverOrListen(m_projectPath.isEmpty() ? QString() : QFileInfo(m_projectPath).absoluteFilePath(),
+                                       m_instanceName);
 }
 
 void Application::showSplash(const QString& versionLabel)
@@ -57,45 +95,22 @@ void Application::showSplash(const QString& versionLabel)
     m_splash = new SplashWindow(versionLabel);
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     m_splash->show();
+    // A key press closes the splash: it must have the keyboard.
+    m_splash->raise();
+    m_splash->activateWindow();
+    m_splash->setFocus(Qt::ActiveWindowFocusReason);
     QApplication::processEvents();
 }
 
 void Application::loadMainWindow()
 {
-    m_mainWindow = std::make_unique<MainWindow>(m_project, m_settings, m_programDir, m_commands);
-    m_commands.setWindow(m_mainWindow.get());
-    m_prompter.setOwner(m_mainWindow.get());
-    PlayerSwitchHooks hooks;
-    hooks.saveProject = [this] {
-        return m_projectCommands && m_projectCommands->Save() == ProjectCommands::SaveOutcome::Saved;
-    };
-    hooks.rebuildTemplates = [this] { m_mainWindow->templatePage()->library().UnLoadTemplate(); };
-    hooks.resetProject = [this] {
-        ResetProject(m_project, {&m_sync->session().bridge, m_mainWindow.get(), m_programDir});
-    };
-    m_sync = std::make_unique<SynchronizationUi>(m_project, m_settings, m_prompter, m_programDir, std::move(hooks));
-    m_mainWindow->hostSynchronization(*m_sync);
-    m_commands.setSynchronization(m_sync.get());
-
-    // The project files and commands.
-    m_passwords = std::make_unique<ProjectPasswords>(&m_keyring, &m_prompter);
-    ProjectFileServices files;
-    files.prompter = &m_prompter;
-    files.player = &m_sync->session().bridge;
-    files.deckConverter = &m_deckConverter;
-    files.passwords = m_passwords.get();
-    m_templateSelection = std::make_unique<LibraryTemplateSelection>(m_mainWindow->templatePage()->library());
-    files.templates = m_templateSelection.get();
-    const QString codePage = m_settings.setting(QStringLiteral("ProjectCodePage"));
-    if (!codePage.isEmpty())
-        files.codePage = codePage;
-    m_projectCommands = std::make_unique<ProjectCommands>(
-        m_project, m_settings, m_prompter, files, ResetServices{&m_sync->session().bridge, m_mainWindow.get(), m_programDir});
-    m_commands.setProjectCommands(m_projectCommands.get());
-    m_mainWindow->setCloseGuard([this] { return m_projectCommands->closeRequested(); });
-    QObject::connect(m_projectCommands.get(), &ProjectCommands::exitRequested, m_mainWindow.get(),
-                     [this] { m_commands.exitApp(); });
-    LoadMainWindow(m_settings, m_project, *m_mainWindow, GetTempDirectory());
+    AppParts::Backends backends;
+    backends.keyring = &m_keyring;
+    backends.deckConverter = &m_deckConverter;
+    backends.versions = &m_versions;
+    backends.videoOutput = chooseVideoOutput();
+    m_parts = std::make_unique<AppParts>(m_project, m_settings, m_programDir, backends);
+    m_workFolderError = LoadMainWindow(m_settings, m_project, *m_parts->window, GetTempDirectory()).error;
 }
 
 void Application::pause(int milliseconds)
@@ -110,10 +125,15 @@ void Application::hideSplashAndShowMain()
 {
     if (m_splash)
         m_splash->hide();
-    m_mainWindow->show();
+    MainWindow* window = mainWindow();
+    window->show();
+    // Work folders that could not be made are the author's concern: previews, conversions and
+    // publishing need them.
+    if (!m_workFolderError.isEmpty())
+        m_parts->prompter.message(m_workFolderError, PromptButtons::Ok, PromptIcon::Warning, m_project.caption());
     // The start-up benchmark reads this line: time to the shown window, less the splash pause.
     if (qEnvironmentVariableIsSet("KALVIO_STARTUP_REPORT")) {
-        QTimer::singleShot(0, m_mainWindow.get(), [this] {
+        QTimer::singleShot(0, window, [this] {
             QTextStream(stderr) << "kalvio-startup: shown-ms=" << m_clock.elapsed() << " pause-ms=" << m_pausedMs << Qt::endl;
             if (qEnvironmentVariable("KALVIO_STARTUP_REPORT") == QLatin1String("exit"))
                 QApplication::exit(0);
@@ -123,9 +143,9 @@ void Application::hideSplashAndShowMain()
 
 void Application::showWelcomeDialog()
 {
-    if (!m_projectPath.isEmpty() || !m_projectCommands)
+    if (!m_projectPath.isEmpty() || !m_parts)
         return;
-    WelcomeDialog dialog(m_project, m_settings, m_projectCommands->fileServices(), m_mainWindow.get());
+    WelcomeDialog dialog(m_project, m_settings, m_parts->projectCommands->fileServices(), mainWindow());
     dialog.exec();
 }
 
@@ -136,10 +156,29 @@ void Application::unloadSplash()
 
 void Application::onActivationRequested(const QString& projectPath)
 {
-    if (m_mainWindow)
-        m_mainWindow->bringToFront();
-    if (!projectPath.isEmpty())
-        m_commands.openProjectFile(projectPath);
+    m_handOvers.append(projectPath);
+    m_handOverRetry.start(0);
+}
+
+void Application::runHandOvers()
+{
+    // One at a time: opening a project may ask questions, and the event loop runs meanwhile.
+    if (m_handingOver)
+        return;
+    if (!m_started || !m_parts || QApplication::activeModalWidget()) {
+        m_handOverRetry.start(kHandOverRetryMs);
+        return;
+    }
+    m_handingOver = true;
+    while (!m_handOvers.isEmpty() && !QApplication::activeModalWidget()) {
+        const QString path = m_handOvers.takeFirst();
+        mainWindow()->bringToFront();
+        if (!path.isEmpty())
+            m_parts->shell->openProjectFile(path);
+    }
+    m_handingOver = false;
+    if (!m_handOvers.isEmpty())
+        m_handOverRetry.start(kHandOverRetryMs);
 }
 
 } // namespace kalvio

@@ -1,29 +1,30 @@
 #pragma once
 
 #include "model/Project.h"
-#include "platform/SingleInstance.h"
-#include "projectfile/LibraryTemplateSelection.h"
-#include "projectfile/PasswordVault.h"
-#include "resources/DeckConverter.h"
-#include "util/SettingsStore.h"
-#include "shell/Startup.h"
 #include "platform/KeychainPasswordVault.h"
-#include "ui/ShellCommands.h"
-#include "ui/WidgetPrompter.h"
+#include "platform/MpvPlayer.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemInfo.h"
+#include "resources/DeckConverter.h"
+#include "shell/Startup.h"
+#include "util/SettingsStore.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <memory>
 
 namespace kalvio {
 
+class AppParts;
 class MainWindow;
-class ProjectCommands;
 class SplashWindow;
 class SynchronizationUi;
 
-// The composition root of the GUI: owns the project, the settings, the windows and the
-// controllers, and runs the start-up sequence.
+// The composition root of the GUI: owns the project, the settings and the backends that live for
+// the whole run, builds the main window's parts (AppParts) when the start-up asks for the window,
+// and runs the start-up sequence. It is the one place that reads the environment.
 class Application : public SplashHost {
 public:
     Application(QString programDir, QString projectPath);
@@ -32,9 +33,18 @@ public:
     // Runs the start-up; false when another copy took over and this one must end.
     bool start();
 
-    MainWindow* mainWindow() const { return m_mainWindow.get(); }
-    SynchronizationUi* synchronization() const { return m_sync.get(); }
+    MainWindow* mainWindow() const;
+    SynchronizationUi* synchronization() const;
+    AppParts* parts() const { return m_parts.get(); }
     Project& project() { return m_project; }
+    SettingsStore& settings() { return m_settings; }
+    // Where later copies hand over their projects.
+    QString instanceName() const { return m_instanceName; }
+    SplashWindow* splash() const;
+
+    // The video output for this run: none without a screen (offscreen runs, tests) or when
+    // KALVIO_MPV_VO is "null".
+    static MpvPlayer::VideoOutput chooseVideoOutput();
 
     // SplashHost
     bool ActivatePrevInstance() override;
@@ -46,23 +56,28 @@ public:
     void unloadSplash() override;
 
 private:
+    // A later copy asked to come forward, perhaps with a project. The request waits until the
+    // start-up is over and no modal dialog is open (the welcome dialog, Options, a question), so
+    // that nothing is loaded underneath a dialog that still acts on the project.
     void onActivationRequested(const QString& projectPath);
+    void runHandOvers();
 
     QString m_programDir;
     QString m_projectPath;
     SettingsStore m_settings;
     Project m_project;
+    QString m_instanceName;
     SingleInstance m_instance;
-    WidgetPrompter m_prompter;
-    ShellCommands m_commands;
     NoDeckConverter m_deckConverter;
     KeychainPasswordVault m_keyring;
-    std::unique_ptr<ProjectPasswords> m_passwords;
-    std::unique_ptr<LibraryTemplateSelection> m_templateSelection;
-    std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<SynchronizationUi> m_sync;
-    std::unique_ptr<ProjectCommands> m_projectCommands;
+    ComponentVersionProbe m_versions;
+    std::unique_ptr<AppParts> m_parts;
     QPointer<SplashWindow> m_splash;
+    QString m_workFolderError;
+    QStringList m_handOvers;
+    QTimer m_handOverRetry;
+    bool m_started = false;
+    bool m_handingOver = false;
     qint64 m_pausedMs = 0;
     QElapsedTimer m_clock;
 };

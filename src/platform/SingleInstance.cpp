@@ -5,8 +5,6 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 
-#include <unistd.h>
-
 namespace kalvio {
 
 Q_LOGGING_CATEGORY(lcInstance, "kalvio.instance")
@@ -23,11 +21,6 @@ SingleInstance::SingleInstance(QObject* parent)
 }
 
 SingleInstance::~SingleInstance() = default;
-
-QString SingleInstance::defaultServerName()
-{
-    return QDir::tempPath() + QStringLiteral("/kalvio-%1.socket").arg(::getuid());
-}
 
 bool SingleInstance::handOverOrListen(const QString& projectPath, const QString& serverName)
 {
@@ -62,13 +55,17 @@ void SingleInstance::onNewConnection()
             if (client->peek(client->bytesAvailable()).count('\n') < 2)
                 return;
             const QByteArray command = client->readLine().trimmed();
+            const QString path = QString::fromUtf8(client->readLine()).trimmed();
+            if (command == "ACTIVATE")
+                client->write("OK\n");
+            client->flush();
+            client->disconnectFromServer();
             if (command != "ACTIVATE")
                 return;
-            const QString path = QString::fromUtf8(client->readLine()).trimmed();
-            client->write("OK\n");
-            client->flush();
             qCInfo(lcInstance).noquote() << "Activated by a later copy; project:" << (path.isEmpty() ? QStringLiteral("(none)") : path);
-            emit activationRequested(path);
+            // Acted on from the event loop, after this handler has returned: what the request
+            // starts may ask questions, and the connection must not go away under them.
+            QMetaObject::invokeMethod(this, [this, path] { emit activationRequested(path); }, Qt::QueuedConnection);
         });
     }
 }

@@ -17,4 +17,13 @@ QList<SystemInfoLine> LinkedComponentVersions();
 // does not answer within the time.
 QString LibreOfficeVersion(int timeoutMs = 20000);
 
+// What the about window asks of this machine; the application hands it this probe.
+class ComponentVersionProbe {
+public:
+    virtual ~ComponentVersionProbe() = default;
+    virtual QList<SystemInfoLine> linkedVersions() const { return LinkedComponentVersions(); }
+    // Takes seconds: called away from the user-interface thread.
+    virtual QString libreOfficeVersion() const { return LibreOfficeVersion(); }
+};
+
 } // namespace kalvio

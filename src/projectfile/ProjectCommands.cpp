@@ -4,8 +4,6 @@
 #include "projectfile/XmlProjectFile.h"
 #include "util/Prompter.h"
 
-#include <QAction>
-
 namespace kalvio {
 
 ProjectCommands::ProjectCommands(Project& project, SettingsStore& settings, Prompter& prompter,
@@ -22,49 +20,9 @@ ProjectCommands::ProjectCommands(Project& project, SettingsStore& settings, Prom
         m_files.recent = &m_recent;
     if (!m_files.prompter)
         m_files.prompter = &m_prompter;
-
-    auto make = [this](const QString& text, const QString& name, const QKeySequence& shortcut) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(name);
-        if (!shortcut.isEmpty())
-            action->setShortcut(shortcut);
-        return action;
-    };
-    m_new = make(QStringLiteral("&New"), QStringLiteral("mnuNew"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_open = make(QStringLiteral("&Open"), QStringLiteral("mnuOpen"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_save = make(QStringLiteral("&Save Project"), QStringLiteral("mnuSave"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_saveAs = make(QStringLiteral("Save &As"), QStringLiteral("mnuSaveAS"), QKeySequence());
-    m_exit = make(QStringLiteral("&Exit"), QStringLiteral("mnuExit"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(m_new, &QAction::triggered, this, [this] { New(); });
-    connect(m_open, &QAction::triggered, this, [this] { Open(); });
-    connect(m_save, &QAction::triggered, this, [this] { Save(); });
-    connect(m_saveAs, &QAction::triggered, this, [this] { SaveAs(); });
-    connect(m_exit, &QAction::triggered, this, [this] { Exit(); });
-
-    m_recentSeparator = new QAction(this);
-    m_recentSeparator->setSeparator(true);
-    m_recentSeparator->setVisible(false);
-    for (int i = 1; i <= RecentProjects::kCount; ++i) {
-        auto* action = new QAction(this);
-        action->setObjectName(QStringLiteral("mnuRecent%1").arg(i));
-        action->setVisible(false);
-        // The entry opens the path its caption shows.
-        connect(action, &QAction::triggered, this, [this, action] { OpenRecent(action->data().toString()); });
-        m_recentActions.append(action);
-    }
 }
 
 ProjectCommands::~ProjectCommands() = default;
-
-QList<QAction*> ProjectCommands::actions() const
-{
-    QList<QAction*> list{m_new, m_open, m_save, m_saveAs};
-    list.append(m_recentSeparator);
-    for (QAction* a : m_recentActions)
-        list.append(a);
-    list.append(m_exit);
-    return list;
-}
 
 void ProjectCommands::resetProject()
 {
@@ -163,8 +121,9 @@ ProjectCommands::SaveOutcome ProjectCommands::SaveAs()
 
 bool ProjectCommands::SaveAndInit()
 {
-    // A save that failed keeps the project: resetting now would drop work that is on no disk.
-    if (Save() == SaveOutcome::Failed)
+    // A save that failed or was cancelled keeps the project: resetting now would drop work that
+    // is on no disk.
+    if (Save() != SaveOutcome::Saved)
         return false;
     resetProject();
     return true;
@@ -182,22 +141,6 @@ bool ProjectCommands::closeRequested()
     m_project.colSlideSyn.Clear();
     emit unloading();
     return true;
-}
-
-void ProjectCommands::FillRecentMenu()
-{
-    m_recentSeparator->setVisible(false);
-    for (QAction* a : m_recentActions)
-        a->setVisible(false);
-    for (const RecentEntry& entry : m_recent.existingEntries()) {
-        QAction* action = m_recentActions.value(entry.number - 1);
-        if (!action)
-            continue;
-        action->setText(entry.path);
-        action->setData(entry.path);
-        action->setVisible(true);
-        m_recentSeparator->setVisible(true);
-    }
 }
 
 } // namespace kalvio

@@ -5,9 +5,6 @@
 #include "projectfile/RecentProjects.h"
 
 #include <QObject>
-#include <QVector>
-
-class QAction;
 
 namespace kalvio {
 
@@ -16,8 +13,8 @@ class Prompter;
 class SettingsStore;
 
 // The project commands of the File menu and the tool bar: New, Open, Save, Save As, the recent
-// entries and Exit, with the question before unsaved work is dropped. The menus and tool bar show
-// the actions; the window asks closeRequested() before it closes.
+// entries and Exit, with the question before unsaved work is dropped. The window's command table
+// runs them; the window asks closeRequested() before it closes.
 class ProjectCommands : public QObject {
     Q_OBJECT
 public:
@@ -34,16 +31,6 @@ public:
                     ResetServices reset, QObject* parent = nullptr);
     ~ProjectCommands() override;
 
-    QAction* newAction() const { return m_new; }
-    QAction* openAction() const { return m_open; }
-    QAction* saveAction() const { return m_save; }
-    QAction* saveAsAction() const { return m_saveAs; }
-    QAction* exitAction() const { return m_exit; }
-    // Recent entries 1 to 5 and the separator before them.
-    const QVector<QAction*>& recentActions() const { return m_recentActions; }
-    QAction* recentSeparator() const { return m_recentSeparator; }
-    QList<QAction*> actions() const;
-
     RecentProjects& recent() { return m_recent; }
     ProjectFileServices& fileServices() { return m_files; }
 
@@ -59,15 +46,12 @@ public:
     // Cancel stops. Returns false when the command must stop: Cancel, or a save that failed
     // (the work on disk would otherwise be lost).
     bool AskToSave();
-    // Save, then reset (the player switch). When the save fails the project is kept and false is
-    // returned.
+    // Save, then reset (the player switch). When the project was not saved (the save failed, or
+    // its file dialog was cancelled) it is kept and false is returned.
     bool SaveAndInit();
     // The window is about to close: asks to save; true when it may close (the project's items are
     // then released).
     bool closeRequested();
-
-    // Shows the recent entries whose files exist; entries keep their key's number.
-    void FillRecentMenu();
 
     // Opens a project handed over by a second copy of the program: like a recent entry.
     void openHandedOver(const QString& path);
@@ -88,13 +72,6 @@ private:
     RecentProjects m_recent;
     ProjectFileServices m_files;
     ResetServices m_reset;
-    QAction* m_new = nullptr;
-    QAction* m_open = nullptr;
-    QAction* m_save = nullptr;
-    QAction* m_saveAs = nullptr;
-    QAction* m_exit = nullptr;
-    QAction* m_recentSeparator = nullptr;
-    QVector<QAction*> m_recentActions;
 };
 
 } // namespace kalvio

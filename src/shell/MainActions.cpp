@@ -1,79 +1,72 @@
 #include "shell/MainActions.h"
 
-#include "shell/MainCommands.h"
-
 #include <QAction>
 #include <QKeySequence>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcCommands, "kalvio.shell.commands")
 
 namespace kalvio {
 
 namespace {
 
-struct EntrySpec {
+struct CommandSpec {
     const char* name;
-    const char* caption;
+    const char* caption;    // in the menus
     const char* shortcut;
-};
-
-// The entries of the menus, in the order of the menus() table below.
-constexpr EntrySpec kEntries[] = {
-    {"mnuNew", "&New", "Ctrl+N"},
-    {"mnuOpen", "&Open", "Ctrl+O"},
-    {"mnuSave", "&Save Project", "Ctrl+S"},
-    {"mnuSaveAS", "Save &As", ""},
-    {"mnuVideo", "AVFile", ""},
-    {"mnuPowerpoint", "PowerPoint Presentations", ""},
-    {"mnuImage", "Image", ""},
-    {"mnuWWW", "HTML", ""},
-    {"mnuFlash", "Flash", ""},
-    {"mnuURL", "URL", ""},
-    {"mnuExit", "&Exit", "Ctrl+E"},
-    {"mnuViewTemplate", "&Template Tab", "Ctrl+T"},
-    {"mnuViewSynchronize", "&Synchronize Tab", ""},
-    {"mnuViewProperty", "P&roperty Tab", ""},
-    {"mnuViewPreview", "&Preview Tab", "Ctrl+P"},
-    {"mnuViewPublish", "P&ublish Tab", "Ctrl+U"},
-    {"mnuZoomIn", "Zoom Timeline In", ""},
-    {"mnuZoomOut", "Zoom Timeline Out", ""},
-    {"mnuOptions", "&Options", ""},
-    {"mnuBatchImport", "&Batch Importing", ""},
-    {"mnuAutoTiming", "&Automatic Timing", ""},
-    {"mnuHelpContents", "Tessaran Kalvio &Help", "F1"},
-    {"mnuGetTemplates", "&Get more templates", ""},
-    {"mnuAbout", "&About Kalvio", ""},
-    {"mnuDelete", "&Delete", ""},
-};
-
-struct ButtonSpec {
-    const char* key;
-    const char* text;
+    const char* buttonText; // under the picture of a tool-bar button; "" when on no tool bar
     const char* tooltip;
 };
 
-constexpr ButtonSpec kToolbar1[] = {
-    {"New", "New", "New project"},
-    {"Open", "Open", "Open Project"},
-    {"Save", "Save", "Save Project"},
-    {"Input", "Import", "Import Media files"},
-    {"Preview", "Preview", "Preview "},
-    {"Media", "Windows Media", "Windows Media"},
-    {"Real", "Real Media", "Real Media"},
-    {"Autotiming", "Auto Timing", "AutoTiming Using Rehearse Timings"},
-    {"Help", "Help", "Help"},
-};
-
-constexpr ButtonSpec kInputMenu[] = {
-    {"AVFile", "AV Files", ""},
-    {"PptFile", "PowerPoint", ""},
-    {"ImgFile", "Images", ""},
-    {"HTML", "HTML Files", ""},
-    {"Flash", "Flash", ""},
-    {"URL", "URL", ""},
-};
-
-constexpr ButtonSpec kToolbar2[] = {
-    {"ZoomIn", "Zoom In", "Zoom TimeLine In"},
-    {"ZoomOut", "Zoom Out", "Zoom Timeline Out"},
+// The command table. The recent-project entries follow it (mnuRecent1 to mnuRecent5).
+constexpr CommandSpec kCommands[] = {
+    // File
+    {"mnuNew", "&New", "Ctrl+N", "New", "New project"},
+    {"mnuOpen", "&Open", "Ctrl+O", "Open", "Open Project"},
+    {"mnuSave", "&Save Project", "Ctrl+S", "Save", "Save Project"},
+    {"mnuSaveAS", "Save &As", "", "", ""},
+    {"mnuVideo", "AVFile", "", "", ""},
+    {"mnuPowerpoint", "PowerPoint Presentations", "", "", ""},
+    {"mnuImage", "Image", "", "", ""},
+    {"mnuWWW", "HTML", "", "", ""},
+    {"mnuFlash", "Flash", "", "", ""},
+    {"mnuURL", "URL", "", "", ""},
+    {"mnuExit", "&Exit", "Ctrl+E", "", ""},
+    // View
+    {"mnuViewTemplate", "&Template Tab", "Ctrl+T", "", ""},
+    {"mnuViewSynchronize", "&Synchronize Tab", "", "", ""},
+    {"mnuViewProperty", "P&roperty Tab", "", "", ""},
+    {"mnuViewPreview", "&Preview Tab", "Ctrl+P", "Preview", "Preview "},
+    {"mnuViewPublish", "P&ublish Tab", "Ctrl+U", "", ""},
+    {"mnuZoomIn", "Zoom Timeline In", "", "Zoom In", "Zoom TimeLine In"},
+    {"mnuZoomOut", "Zoom Timeline Out", "", "Zoom Out", "Zoom Timeline Out"},
+    // Tools
+    {"mnuOptions", "&Options", "", "", ""},
+    {"mnuBatchImport", "&Batch Importing", "", "", ""},
+    {"mnuAutoTiming", "&Automatic Timing", "", "Auto Timing", "AutoTiming Using Rehearse Timings"},
+    // Help
+    {"mnuHelpContents", "Tessaran Kalvio &Help", "F1", "Help", "Help"},
+    {"mnuGetTemplates", "&Get more templates", "", "", ""},
+    {"mnuAbout", "&About Kalvio", "", "", ""},
+    // The resource tree's popup entry, also its delete button cmdTvwDel.
+    {"mnuDelete", "&Delete", "", "", "Delete"},
+    // The import button: "Load  Files" on the synchronize tab and the tool bar's "Input".
+    {"cmdLoadFile", "Load  Files", "", "Import", "Import Media files"},
+    // The player switch of the tool bar (SetWM, SetReal).
+    {"SetWM", "Windows Media", "", "Windows Media", "Windows Media"},
+    {"SetReal", "Real Media", "", "Real Media", "Real Media"},
+    // The drop-down menu of "Input": the import entries reached from the tool bar.
+    {"InputMenu.AVFile", "AV Files", "", "", ""},
+    {"InputMenu.PptFile", "PowerPoint", "", "", ""},
+    {"InputMenu.ImgFile", "Images", "", "", ""},
+    {"InputMenu.HTML", "HTML Files", "", "", ""},
+    {"InputMenu.Flash", "Flash", "", "", ""},
+    {"InputMenu.URL", "URL", "", "", ""},
+    // The help icons of the synchronize and publish tabs.
+    {"imgHelp", "Help", "", "", "Help"},
+    {"ImgVideoURLHelp", "Help", "", "", "Help"},
+    // "&Browse" beside the logo box of "Presentation Info".
+    {"cmdLogoBrowse", "&Browse", "", "", ""},
 };
 
 QStringList recentNames()
@@ -84,80 +77,103 @@ QStringList recentNames()
     return names;
 }
 
+const QString kRecentSeparator = QStringLiteral("mnuRecentSep");
+
 } // namespace
 
-bool RunInputMenuKey(const QString& key, MainCommands& commands)
-{
-    static const std::pair<const char*, ImportKind> kinds[] = {
-        {"AVFile", ImportKind::AVFile}, {"PptFile", ImportKind::PowerPoint}, {"ImgFile", ImportKind::Image},
-        {"HTML", ImportKind::HTML},     {"Flash", ImportKind::Flash},        {"URL", ImportKind::URL},
-    };
-    for (const auto& [k, kind] : kinds) {
-        if (key == QLatin1String(k)) {
-            commands.importKind(kind, true);
-            return true;
-        }
-    }
-    if (key == QLatin1String("Help")) {
-        commands.help(HelpTopic::introduction());
-        return true;
-    }
-    return false;
-}
-
-MainActions::MainActions(MainCommands& commands, QObject* parent)
+MainActions::MainActions(QObject* parent)
     : QObject(parent)
-    , m_commands(commands)
 {
-    for (const EntrySpec& e : kEntries)
-        make(QString::fromLatin1(e.name), QString::fromLatin1(e.caption), QString::fromLatin1(e.shortcut));
+    auto make = [this](const QString& name, const QString& caption) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(name);
+        m_actions.insert(name, a);
+        m_names << name;
+        return a;
+    };
+    for (const CommandSpec& c : kCommands) {
+        QAction* a = make(QString::fromLatin1(c.name), QString::fromLatin1(c.caption));
+        if (*c.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut), QKeySequence::PortableText));
+        if (*c.buttonText)
+            a->setIconText(QString::fromLatin1(c.buttonText));
+        if (*c.tooltip)
+            a->setToolTip(QString::fromLatin1(c.tooltip));
+        // The tool-bar pictures stay on the tool bars; the menus show captions only.
+        a->setIconVisibleInMenu(false);
+    }
     for (const QString& name : recentNames())
         make(name, QString())->setVisible(false);
-    QAction* sep = make(QStringLiteral("mnuRecentSep"), QString());
-    sep->setSeparator(true);
-    sep->setVisible(false);
 
-    for (const ButtonSpec& b : kToolbar1) {
-        QAction* a = make(QStringLiteral("Toolbar1.") + QLatin1String(b.key), QString::fromLatin1(b.text));
-        a->setToolTip(QString::fromLatin1(b.tooltip));
-        a->setData(QString::fromLatin1(b.key));
+    auto* separator = new QAction(this);
+    separator->setObjectName(kRecentSeparator);
+    separator->setSeparator(true);
+    separator->setVisible(false);
+    m_actions.insert(kRecentSeparator, separator);
+
+    for (const QString& name : std::as_const(m_names)) {
+        connect(m_actions.value(name), &QAction::triggered, this, [this, name] {
+            if (!m_handlers.contains(name))
+                qCInfo(lcCommands) << name << "is not connected to its handler yet";
+        });
     }
-    for (const ButtonSpec& b : kInputMenu) {
-        QAction* a = make(QStringLiteral("InputMenu.") + QLatin1String(b.key), QString::fromLatin1(b.text));
-        a->setData(QString::fromLatin1(b.key));
-    }
-    for (const ButtonSpec& b : kToolbar2) {
-        QAction* a = make(QStringLiteral("Toolbar2.") + QLatin1String(b.key), QString::fromLatin1(b.text));
-        a->setToolTip(QString::fromLatin1(b.tooltip));
-        a->setData(QString::fromLatin1(b.key));
-    }
-    connectCommands();
 }
 
 MainActions::~MainActions() = default;
-
-QAction* MainActions::make(const QString& name, const QString& caption, const QString& shortcut)
-{
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty())
-        a->setShortcut(QKeySequence(shortcut, QKeySequence::PortableText));
-    m_actions.insert(name, a);
-    return a;
-}
 
 QAction* MainActions::action(const QString& name) const
 {
     return m_actions.value(name, nullptr);
 }
 
+QStringList MainActions::names() const
+{
+    return m_names;
+}
+
+bool MainActions::handle(const QString& name, QObject* context, std::function<void()> handler)
+{
+    QAction* a = m_names.contains(name) ? action(name) : nullptr;
+    if (!a || !context || !handler) {
+        qCWarning(lcCommands) << "no command" << name << "to handle";
+        return false;
+    }
+    if (m_handlers.contains(name))
+        disconnect(m_handlers.take(name).connection);
+    m_handlers.insert(name, {connect(a, &QAction::triggered, context, [run = std::move(handler)] { run(); }), context});
+    // A handler whose object is gone leaves its commands unhandled again.
+    if (!m_contexts.contains(context)) {
+        m_contexts.insert(context);
+        connect(context, &QObject::destroyed, this, [this](QObject* gone) {
+            m_contexts.remove(gone);
+            for (auto it = m_handlers.begin(); it != m_handlers.end();)
+                it = it->context == gone ? m_handlers.erase(it) : std::next(it);
+        });
+    }
+    return true;
+}
+
+bool MainActions::isHandled(const QString& name) const
+{
+    return m_handlers.contains(name);
+}
+
+QStringList MainActions::unhandled() const
+{
+    QStringList names;
+    for (const QString& name : m_names) {
+        if (!isHandled(name))
+            names << name;
+    }
+    return names;
+}
+
 QVector<MenuSpec> MainActions::menus()
 {
-    const QStringList recent = recentNames();
     QStringList file = {QStringLiteral("mnuNew"), QStringLiteral("mnuOpen"), QStringLiteral("mnuSave"),
                         QStringLiteral("mnuSaveAS"), QStringLiteral("-"), QStringLiteral(">mnuImport"),
                         QStringLiteral("-")};
-    file << recent << QStringLiteral("mnuRecentSep") << QStringLiteral("mnuExit");
+    file << recentNames() << kRecentSeparator << QStringLiteral("mnuExit");
     return {
         {QStringLiteral("mnuFile"), QStringLiteral("&File"), file},
         {QStringLiteral("mnuView"), QStringLiteral("&View"),
@@ -176,97 +192,78 @@ QVector<MenuSpec> MainActions::menus()
     };
 }
 
-QStringList MainActions::toolbar1Keys()
+QVector<ToolButtonSpec> MainActions::toolbar1()
 {
     // Separators before the first button, between "Input" and "Preview", and after the last one.
-    return {QStringLiteral("-"),     QStringLiteral("New"),        QStringLiteral("Open"),  QStringLiteral("Save"),
-            QStringLiteral("Input"), QStringLiteral("-"),          QStringLiteral("Preview"), QStringLiteral("Media"),
-            QStringLiteral("Real"),  QStringLiteral("Autotiming"), QStringLiteral("Help"),  QStringLiteral("-")};
+    return {
+        {QStringLiteral("-"), QString()},
+        {QStringLiteral("New"), QStringLiteral("mnuNew")},
+        {QStringLiteral("Open"), QStringLiteral("mnuOpen")},
+        {QStringLiteral("Save"), QStringLiteral("mnuSave")},
+        {QStringLiteral("Input"), QStringLiteral("cmdLoadFile")},
+        {QStringLiteral("-"), QString()},
+        {QStringLiteral("Preview"), QStringLiteral("mnuViewPreview")},
+        {QStringLiteral("Media"), QStringLiteral("SetWM")},
+        {QStringLiteral("Real"), QStringLiteral("SetReal")},
+        {QStringLiteral("Autotiming"), QStringLiteral("mnuAutoTiming")},
+        {QStringLiteral("Help"), QStringLiteral("mnuHelpContents")},
+        {QStringLiteral("-"), QString()},
+    };
+}
+
+QVector<ToolButtonSpec> MainActions::toolbar2()
+{
+    return {{QStringLiteral("ZoomIn"), QStringLiteral("mnuZoomIn")}, {QStringLiteral("ZoomOut"), QStringLiteral("mnuZoomOut")}};
 }
 
 QStringList MainActions::inputMenuKeys()
 {
-    QStringList keys;
-    for (const ButtonSpec& b : kInputMenu)
-        keys << QString::fromLatin1(b.key);
-    return keys;
-}
-
-QStringList MainActions::toolbar2Keys()
-{
-    return {QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut")};
+    return {QStringLiteral("AVFile"), QStringLiteral("PptFile"), QStringLiteral("ImgFile"),
+            QStringLiteral("HTML"),   QStringLiteral("Flash"),   QStringLiteral("URL")};
 }
 
 void MainActions::setPlayerKind(bool windowsMedia)
 {
-    toolbarAction(QStringLiteral("Media"))->setEnabled(!windowsMedia);
-    toolbarAction(QStringLiteral("Real"))->setEnabled(windowsMedia);
+    action(QStringLiteral("SetWM"))->setEnabled(!windowsMedia);
+    action(QStringLiteral("SetReal"))->setEnabled(windowsMedia);
 }
 
-void MainActions::setRecentEntries(const QStringList& paths)
+void MainActions::setZoomState(bool canZoomIn, bool canZoomOut)
 {
-    bool any = false;
+    action(QStringLiteral("mnuZoomIn"))->setEnabled(canZoomIn);
+    action(QStringLiteral("mnuZoomOut"))->setEnabled(canZoomOut);
+}
+
+void MainActions::setRecentEntries(const QVector<RecentEntry>& entries)
+{
     const QStringList names = recentNames();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString path = paths.value(i);
-        QAction* a = action(names.at(i));
-        a->setText(path);
-        a->setVisible(!path.isEmpty());
-        any = any || !path.isEmpty();
+    for (const QString& name : names) {
+        QAction* a = action(name);
+        a->setVisible(false);
+        a->setText(QString());
+        a->setData(QString());
     }
-    action(QStringLiteral("mnuRecentSep"))->setVisible(any);
+    bool any = false;
+    for (const RecentEntry& entry : entries) {
+        QAction* a = action(names.value(entry.number - 1));
+        if (!a || entry.path.isEmpty())
+            continue;
+        a->setText(entry.path);
+        a->setData(entry.path);
+        a->setVisible(true);
+        any = true;
+    }
+    action(kRecentSeparator)->setVisible(any);
 }
 
-void MainActions::connectCommands()
+bool RunInputMenuKey(const QString& key, MainActions& actions)
 {
-    MainCommands& c = m_commands;
-    auto on = [this](const QString& name, auto&& fn) {
-        connect(action(name), &QAction::triggered, this, std::forward<decltype(fn)>(fn));
-    };
-    on(QStringLiteral("mnuNew"), [&c] { c.newProject(); });
-    on(QStringLiteral("mnuOpen"), [&c] { c.openProject(); });
-    on(QStringLiteral("mnuSave"), [&c] { c.saveProject(); });
-    on(QStringLiteral("mnuSaveAS"), [&c] { c.saveAs(); });
-    const std::pair<const char*, ImportKind> imports[] = {
-        {"mnuVideo", ImportKind::AVFile}, {"mnuPowerpoint", ImportKind::PowerPoint}, {"mnuImage", ImportKind::Image},
-        {"mnuWWW", ImportKind::HTML},     {"mnuFlash", ImportKind::Flash},          {"mnuURL", ImportKind::URL},
-    };
-    for (const auto& [name, kind] : imports)
-        on(QString::fromLatin1(name), [&c, kind = kind] { c.importKind(kind, false); });
-    const QStringList recent = recentNames();
-    for (int i = 0; i < recent.size(); ++i) {
-        QAction* a = action(recent.at(i));
-        connect(a, &QAction::triggered, this, [&c, a, number = i + 1] { c.openRecent(number, a->text()); });
-    }
-    on(QStringLiteral("mnuExit"), [&c] { c.exitApp(); });
-
-    const char* views[] = {"mnuViewTemplate", "mnuViewSynchronize", "mnuViewProperty", "mnuViewPreview", "mnuViewPublish"};
-    for (int tab = 0; tab < 5; ++tab)
-        on(QString::fromLatin1(views[tab]), [this, tab] { emit tabRequested(tab); });
-    on(QStringLiteral("mnuZoomIn"), [&c] { c.zoomIn(); });
-    on(QStringLiteral("mnuZoomOut"), [&c] { c.zoomOut(); });
-
-    on(QStringLiteral("mnuOptions"), [&c] { c.options(); });
-    on(QStringLiteral("mnuBatchImport"), [&c] { c.batchImport(); });
-    on(QStringLiteral("mnuAutoTiming"), [&c] { c.autoTiming(); });
-    on(QStringLiteral("mnuHelpContents"), [&c] { c.help(HelpTopic::introduction()); });
-    on(QStringLiteral("mnuGetTemplates"), [&c] { c.getMoreTemplates(); });
-    on(QStringLiteral("mnuAbout"), [&c] { c.about(); });
-    on(QStringLiteral("mnuDelete"), [&c] { c.deleteResource(); });
-
-    on(QStringLiteral("Toolbar1.New"), [&c] { c.newProject(); });
-    on(QStringLiteral("Toolbar1.Open"), [&c] { c.openProject(); });
-    on(QStringLiteral("Toolbar1.Save"), [&c] { c.saveProject(); });
-    on(QStringLiteral("Toolbar1.Input"), [&c] { c.loadFiles(); });
-    on(QStringLiteral("Toolbar1.Preview"), [this] { emit tabRequested(3); });
-    on(QStringLiteral("Toolbar1.Media"), [&c] { c.switchToWM(); });
-    on(QStringLiteral("Toolbar1.Real"), [&c] { c.switchToReal(); });
-    on(QStringLiteral("Toolbar1.Autotiming"), [&c] { c.autoTiming(); });
-    on(QStringLiteral("Toolbar1.Help"), [&c] { c.help(HelpTopic::introduction()); });
-    for (const QString& key : inputMenuKeys())
-        on(QStringLiteral("InputMenu.") + key, [&c, key] { RunInputMenuKey(key, c); });
-    on(QStringLiteral("Toolbar2.ZoomIn"), [&c] { c.zoomIn(); });
-    on(QStringLiteral("Toolbar2.ZoomOut"), [&c] { c.zoomOut(); });
+    const QString name = key == QLatin1String("Help") ? QStringLiteral("mnuHelpContents") : QStringLiteral("InputMenu.") + key;
+    QAction* a = MainActions::inputMenuKeys().contains(key) || key == QLatin1String("Help") ? actions.action(name) : nullptr;
+    if (!a)
+        return false;
+    a->trigger();
+    return true;
 }
 
 } // namespace kalvio

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "projectfile/RecentProjects.h"
+
 #include <QHash>
+#include <QMetaObject>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class QAction;
 
 namespace kalvio {
 
-class MainCommands;
-
-// One menu of the menu bar (or a popup) as a list of action names. "-" stands for a separator,
+// One menu of the menu bar (or a popup) as a list of command names. "-" stands for a separator,
 // ">name" for the submenu of that name.
 struct MenuSpec {
     QString name;    // object name of the menu ("mnuFile")
@@ -20,46 +23,69 @@ struct MenuSpec {
     bool hidden = false; // a popup that never shows in the menu bar
 };
 
-// Every command of the main window as a QAction: captions, access keys, shortcuts, tool-bar keys
-// and tooltips, and the enabled state that controllers switch. Triggering an action runs its
-// entry point of MainCommands. The widgets only show these actions.
+// A button of a tool bar: its key (which names the button and its picture) and the command it
+// runs; the key "-" is a separator.
+struct ToolButtonSpec {
+    QString key;
+    QString command;
+};
+
+// The command table of the main window: every command once, as one QAction with its caption,
+// access key, shortcut, tool-bar text and tooltip. Menus, tool bars and the buttons on the tabs
+// show these actions; the handler of each command is connected once with handle(). Adding a
+// command means a row in the table and its handler.
 class MainActions : public QObject {
     Q_OBJECT
 public:
-    enum { RecentEntries = 5 };
+    enum { RecentEntries = RecentProjects::kCount };
 
-    explicit MainActions(MainCommands& commands, QObject* parent = nullptr);
+    explicit MainActions(QObject* parent = nullptr);
     ~MainActions() override;
 
-    // The action of a menu entry ("mnuNew"), tool-bar button ("Toolbar1.New"), input menu entry
-    // ("InputMenu.PptFile") or zoom button ("Toolbar2.ZoomIn"); nullptr when there is none.
+    // The action of a command ("mnuNew", "cmdLoadFile", "InputMenu.PptFile"); nullptr when there
+    // is none.
     QAction* action(const QString& name) const;
+    // Every command, in table order.
+    QStringList names() const;
+
+    // Runs `handler` whenever the command is triggered, for as long as `context` lives; replaces
+    // the command's earlier handler. False (and nothing connected) for a name not in the table.
+    bool handle(const QString& name, QObject* context, std::function<void()> handler);
+    bool isHandled(const QString& name) const;
+    // The commands that have no handler: triggering one only logs that it is not connected yet.
+    QStringList unhandled() const;
 
     // Menu bar menus in order, then the hidden popups.
     static QVector<MenuSpec> menus();
-    // Tool bar keys left to right; "-" is a separator.
-    static QStringList toolbar1Keys();
+    // The buttons of the main tool bar Toolbar1 and of the zoom tool bar Toolbar2, left to right.
+    static QVector<ToolButtonSpec> toolbar1();
+    static QVector<ToolButtonSpec> toolbar2();
+    // The keys of the "Input" button's drop-down menu; the command of key k is "InputMenu.k".
     static QStringList inputMenuKeys();
-    static QStringList toolbar2Keys();
-    QAction* toolbarAction(const QString& key) const { return action(QStringLiteral("Toolbar1.") + key); }
 
     // The button of the player in use is disabled and the other one enabled.
     void setPlayerKind(bool windowsMedia);
+    // Zoom In and Zoom Out, in the View menu and on the zoom tool bar.
+    void setZoomState(bool canZoomIn, bool canZoomOut);
 
-    // Shows the recent entries: entry i (1-based) gets the caption paths[i-1] and is shown when
-    // that text is not empty; the separator before them shows when any entry does.
-    void setRecentEntries(const QStringList& paths);
-
-signals:
-    // A View entry or the tool bar's "Preview" button asks for a tab.
-    void tabRequested(int tab);
+    // The recent-project entries of the File menu: entry n shows the path of the remembered
+    // project n (its caption and data) and the others are hidden, so a missing file leaves a gap;
+    // the separator before them shows when any entry does.
+    void setRecentEntries(const QVector<RecentEntry>& entries);
 
 private:
-    QAction* make(const QString& name, const QString& caption, const QString& shortcut = QString());
-    void connectCommands();
-
-    MainCommands& m_commands;
     QHash<QString, QAction*> m_actions;
+    QStringList m_names;
+    struct Handler {
+        QMetaObject::Connection connection;
+        QObject* context = nullptr;
+    };
+    QHash<QString, Handler> m_handlers;
+    QSet<QObject*> m_contexts;
 };
+
+// The drop-down menu of the "Input" tool-bar button: runs the entry of the key; the key "Help"
+// runs the first Help entry instead. Returns false for a key it does not know.
+bool RunInputMenuKey(const QString& key, MainActions& actions);
 
 } // namespace kalvio

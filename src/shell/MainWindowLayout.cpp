@@ -1,5 +1,7 @@
 #include "shell/MainWindowLayout.h"
 
+#include "shell/ControlNames.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,13 +41,13 @@ void layoutForm(const LayoutInput& in, const Frame& f, LayoutResult& out)
     const LayoutDesign& d = in.design;
     const int inner = f.H - m.menuBarHeight;
     const int formHeight = inner - m.statusBarHeight;
-    out.controls[QStringLiteral("CoolBar1")] = LayoutRect{0, 0, f.W, m.bandHeight};
+    out.controls[ctl::name(ctl::CoolBar1)] = LayoutRect{0, 0, f.W, m.bandHeight};
     // On the preview tab the tab control covers the timeline; elsewhere it stops above it.
     const int tabHeight = in.previewShown ? formHeight - f.tabTop : formHeight - d.stripHeight - f.tabTop - 30;
-    out.controls[QStringLiteral("SSTab1")] = LayoutRect{0, f.tabTop, f.W, tabHeight};
+    out.controls[ctl::name(ctl::SSTab1)] = LayoutRect{0, f.tabTop, f.W, tabHeight};
     const int stripTop = formHeight - d.stripHeight;
-    out.controls[QStringLiteral("Picture1")] = LayoutRect{d.stripLeft, stripTop, f.W - d.stripLeft - 200, d.stripHeight};
-    out.controls[QStringLiteral("Toolbar2")] =
+    out.controls[ctl::name(ctl::Picture1)] = LayoutRect{d.stripLeft, stripTop, f.W - d.stripLeft - 200, d.stripHeight};
+    out.controls[ctl::name(ctl::Toolbar2)] =
         LayoutRect{(d.stripLeft - d.zoomBarWidth) / 2, stripTop + 200, d.zoomBarWidth, d.zoomBarHeight};
 }
 
@@ -80,31 +82,31 @@ void layoutSynchronizeTab(const LayoutInput& in, const Frame& f, LayoutResult& o
     const double slideLeft = treeLeft + treeW + 150;
     const double top = f.y0;
     const LayoutRect slide = rect(slideLeft, top, slideW, slideH);
-    out.controls[QStringLiteral("ImgPPT")] = slide;
-    out.controls[QStringLiteral("WBHtml")] = slide;
+    out.controls[ctl::name(ctl::ImgPPT)] = slide;
+    out.controls[ctl::name(ctl::WBHtml)] = slide;
     const LayoutRect player = rect(slideLeft + slideW + playerGap, top, pw, d.playerHeight);
-    out.controls[QStringLiteral("PicVideo")] = player;
-    out.controls[QStringLiteral("imgHelp")] = LayoutRect{player.left, player.bottom(), d.helpIconSize, d.helpIconSize};
+    out.controls[ctl::name(ctl::PicVideo)] = player;
+    out.controls[ctl::name(ctl::imgHelp)] = LayoutRect{player.left, player.bottom(), d.helpIconSize, d.helpIconSize};
 
     // Resource tree with the import button below it and the delete button beside or below that.
     const LayoutRect tree = rect(treeLeft, top, treeW, f.avail - 2 * d.loadFilesHeight - 200);
-    out.controls[QStringLiteral("FileTreeView")] = tree;
+    out.controls[ctl::name(ctl::FileTreeView)] = tree;
     const LayoutRect load{tree.left, tree.bottom() + 50, d.loadFilesWidth, d.loadFilesHeight};
-    out.controls[QStringLiteral("cmdLoadFile")] = load;
+    out.controls[ctl::name(ctl::cmdLoadFile)] = load;
     out.treeDeleteBesideLoad = tree.width >= d.loadFilesWidth + d.treeDeleteSize;
-    out.controls[QStringLiteral("cmdTvwDel")] =
+    out.controls[ctl::name(ctl::cmdTvwDel)] =
         out.treeDeleteBesideLoad ? LayoutRect{tree.right() - d.treeDeleteSize, load.top, d.treeDeleteSize, d.treeDeleteSize}
                                  : LayoutRect{tree.left, load.bottom() + 50, d.treeDeleteSize, d.treeDeleteSize};
 
     // Slide list below the slide view, its buttons in a column beside it from the bottom up.
     const LayoutRect list = rect(slideLeft, top + slideH + 100, 4075.0 * slideW / kReferenceSlideWidth - 700,
                                 f.avail - slideH - 200);
-    out.controls[QStringLiteral("List1")] = list;
+    out.controls[ctl::name(ctl::List1)] = list;
     const int column = list.right() + 80;
     int buttonTop = list.bottom();
-    for (const char* name : {"cmdListEdit", "cmdListDelete", "cmdListDown", "cmdListUp", "cmdNext"}) {
+    for (const char* name : {ctl::cmdListEdit, ctl::cmdListDelete, ctl::cmdListDown, ctl::cmdListUp, ctl::cmdNext}) {
         buttonTop -= d.listButtonHeight;
-        out.controls[QString::fromLatin1(name)] = LayoutRect{column, buttonTop, d.listButtonWidth, d.listButtonHeight};
+        out.controls[ctl::name(name)] = LayoutRect{column, buttonTop, d.listButtonWidth, d.listButtonHeight};
     }
 }
 
@@ -112,58 +114,58 @@ void layoutPropertyTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
 {
     const LayoutDesign& d = in.design;
     const LayoutRect lvw = rect(200, f.y0, 4695.0 * f.W / kReferenceWidth, f.avail * 4335.0 / kReferenceTabHeight);
-    out.controls[QStringLiteral("LvwContent")] = lvw;
+    out.controls[ctl::name(ctl::LvwContent)] = lvw;
     out.columnContents = r(lvw.width * 3200.0 / 4640.0 - 100);
     out.columnTime = r(lvw.width * 1440.0 / 4640.0 + 30);
 
     const int buttonLeft = lvw.right() + 100;
     const int editTop = lvw.bottom() - 800;
     auto button = [&](const char* name, int top) {
-        out.controls[QString::fromLatin1(name)] = LayoutRect{buttonLeft, top, d.lvwButtonWidth, d.lvwButtonHeight};
+        out.controls[ctl::name(name)] = LayoutRect{buttonLeft, top, d.lvwButtonWidth, d.lvwButtonHeight};
     };
-    button("cmdLvwEdit", editTop);
-    button("cmdLvwDel", editTop + 450);
-    button("cmdPromote", editTop - 450);
-    button("cmdDemote", editTop - 900);
+    button(ctl::cmdLvwEdit, editTop);
+    button(ctl::cmdLvwDel, editTop + 450);
+    button(ctl::cmdPromote, editTop - 450);
+    button(ctl::cmdDemote, editTop - 900);
 
     // "Presentation Info" and its boxes (inside the frame).
     const LayoutRect info = rect(lvw.right() + 800, f.y0, 5535.0 * f.W / kReferenceWidth, f.avail * 4455.0 / kReferenceTabHeight);
-    out.controls[QStringLiteral("fraInfo")] = info;
+    out.controls[ctl::name(ctl::fraInfo)] = info;
     const int boxW = info.width - 400;
-    out.controls[QStringLiteral("lblTitle")] = LayoutRect{200, 300, boxW, 255};
-    out.controls[QStringLiteral("strTitle")] = LayoutRect{200, 555, boxW, d.boxHeight};
-    out.controls[QStringLiteral("lblPresenter")] = LayoutRect{200, 960, boxW, 255};
-    out.controls[QStringLiteral("strPresenter")] = LayoutRect{200, 1215, boxW, 855};
-    out.controls[QStringLiteral("lblLogo")] = LayoutRect{200, 2160, boxW, 255};
+    out.controls[ctl::name(ctl::lblTitle)] = LayoutRect{200, 300, boxW, 255};
+    out.controls[ctl::name(ctl::strTitle)] = LayoutRect{200, 555, boxW, d.boxHeight};
+    out.controls[ctl::name(ctl::lblPresenter)] = LayoutRect{200, 960, boxW, 255};
+    out.controls[ctl::name(ctl::strPresenter)] = LayoutRect{200, 1215, boxW, 855};
+    out.controls[ctl::name(ctl::lblLogo)] = LayoutRect{200, 2160, boxW, 255};
     const LayoutRect logo{200, 2415, boxW - 800, d.boxHeight};
-    out.controls[QStringLiteral("strLogoPath")] = logo;
-    out.controls[QStringLiteral("cmdLogoBrowse")] = LayoutRect{logo.right() + 60, logo.top - 15, 740, d.buttonHeight};
-    out.controls[QStringLiteral("lblIntro")] = LayoutRect{200, 2820, boxW, 255};
+    out.controls[ctl::name(ctl::strLogoPath)] = logo;
+    out.controls[ctl::name(ctl::cmdLogoBrowse)] = LayoutRect{logo.right() + 60, logo.top - 15, 740, d.buttonHeight};
+    out.controls[ctl::name(ctl::lblIntro)] = LayoutRect{200, 2820, boxW, 255};
     // The frame's top counts from the tab control's top, as the tab captions sit above the page.
     const int introTop = 3075;
     const int introH = std::max(d.boxHeight, f.header + info.top + info.height - introTop - 700);
-    out.controls[QStringLiteral("strIntro")] = LayoutRect{200, introTop, boxW, introH};
+    out.controls[ctl::name(ctl::strIntro)] = LayoutRect{200, introTop, boxW, introH};
 }
 
 // The rows of an FTP settings frame: anonymous box, site with "TestFTP", login, port, folder with
-// its browse button. Names are given web first, then the media names.
-void layoutFtpFrame(const LayoutDesign& d, int frameWidth, const QStringList& names, LayoutResult& out)
+// its browse button.
+void layoutFtpFrame(const LayoutDesign& d, int frameWidth, const ctl::FtpFrameNames& names, LayoutResult& out)
 {
     const int boxLeft = 1400;
     const int boxW = frameWidth - 200 - 1400 - d.buttonWidth;
     const int rows[] = {240, 560, 890, 1220, 1550, 1880};
-    out.controls[names[0]] = LayoutRect{boxLeft, rows[0], 1800, 285};
-    const QString boxes[] = {names[1], names[2], names[3], names[4], names[5]};
-    const QString labels[] = {names[6], names[7], names[8], names[9], names[10]};
+    out.controls[ctl::name(names.anonymous)] = LayoutRect{boxLeft, rows[0], 1800, 285};
+    const char* const boxes[] = {names.site, names.user, names.password, names.port, names.folder};
+    const char* const labels[] = {names.siteLabel, names.userLabel, names.passwordLabel, names.portLabel, names.folderLabel};
     for (int i = 0; i < 5; ++i) {
         const int width = i == 3 ? 800 : boxW; // the port is a short number
-        out.controls[boxes[i]] = LayoutRect{boxLeft, rows[i + 1], width, d.boxHeight};
-        out.controls[labels[i]] = LayoutRect{150, rows[i + 1] + 30, d.labelWidth, 255};
+        out.controls[ctl::name(boxes[i])] = LayoutRect{boxLeft, rows[i + 1], width, d.boxHeight};
+        out.controls[ctl::name(labels[i])] = LayoutRect{150, rows[i + 1] + 30, d.labelWidth, 255};
     }
-    const LayoutRect site = out.controls[names[1]];
-    out.controls[names[11]] = LayoutRect{site.right() + 60, site.top - 15, d.buttonWidth, d.buttonHeight};
-    const LayoutRect dir = out.controls[names[5]];
-    out.controls[names[12]] = LayoutRect{dir.right() + 60, dir.top - 15, d.buttonWidth, d.buttonHeight};
+    const LayoutRect site = out.controls[ctl::name(names.site)];
+    out.controls[ctl::name(names.test)] = LayoutRect{site.right() + 60, site.top - 15, d.buttonWidth, d.buttonHeight};
+    const LayoutRect dir = out.controls[ctl::name(names.folder)];
+    out.controls[ctl::name(names.browse)] = LayoutRect{dir.right() + 60, dir.top - 15, d.buttonWidth, d.buttonHeight};
 }
 
 void layoutPublishTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
@@ -173,70 +175,59 @@ void layoutPublishTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
 
     // "Web Content"
     const LayoutRect web = rect(200, f.y0, 5535.0 * f.W / kReferenceWidth, 3480);
-    c[QStringLiteral("FrameWeb")] = web;
-    c[QStringLiteral("OptWebNative")] = LayoutRect{200, 300, 1500, 285};
-    c[QStringLiteral("optWebFTP")] = LayoutRect{web.width - 300 - 900, 300, 900, 285};
-    c[QStringLiteral("lblStartTime")] = LayoutRect{200, 730, 1000, 255};
-    c[QStringLiteral("txtStartTime")] = LayoutRect{1250, 700, 800, d.boxHeight};
-    c[QStringLiteral("lblSeconds")] = LayoutRect{2120, 730, 900, 255};
-    c[QStringLiteral("strWebUrl")] = LayoutRect{200, 700, web.width - 500, d.boxHeight};
+    c[ctl::name(ctl::FrameWeb)] = web;
+    c[ctl::name(ctl::OptWebNative)] = LayoutRect{200, 300, 1500, 285};
+    c[ctl::name(ctl::optWebFTP)] = LayoutRect{web.width - 300 - 900, 300, 900, 285};
+    c[ctl::name(ctl::lblStartTime)] = LayoutRect{200, 730, 1000, 255};
+    c[ctl::name(ctl::txtStartTime)] = LayoutRect{1250, 700, 800, d.boxHeight};
+    c[ctl::name(ctl::lblSeconds)] = LayoutRect{2120, 730, 900, 255};
+    c[ctl::name(ctl::strWebUrl)] = LayoutRect{200, 700, web.width - 500, d.boxHeight};
 
     const LayoutRect save{100, 1100, web.width - 200, 1300};
-    c[QStringLiteral("WebSaveFrame")] = save;
-    c[QStringLiteral("lblWebSavePath")] = LayoutRect{150, 345, 550, 255};
+    c[ctl::name(ctl::WebSaveFrame)] = save;
+    c[ctl::name(ctl::lblWebSavePath)] = LayoutRect{150, 345, 550, 255};
     const LayoutRect path{750, 315, web.width - 1200, d.boxHeight};
-    c[QStringLiteral("strWebSavePath")] = path;
+    c[ctl::name(ctl::strWebSavePath)] = path;
     const LayoutRect create{path.right() - d.buttonWidth, path.bottom() + 150, d.buttonWidth, d.buttonHeight};
-    c[QStringLiteral("cmdWebCreate")] = create;
-    c[QStringLiteral("cmdWebBrowse")] = LayoutRect{create.left - d.buttonWidth - 60, create.top, d.buttonWidth, d.buttonHeight};
+    c[ctl::name(ctl::cmdWebCreate)] = create;
+    c[ctl::name(ctl::cmdWebBrowse)] = LayoutRect{create.left - d.buttonWidth - 60, create.top, d.buttonWidth, d.buttonHeight};
 
     const LayoutRect webFtp{100, 1100, web.width - 200, 2280};
-    c[QStringLiteral("WebFTPFrame")] = webFtp;
-    layoutFtpFrame(d, webFtp.width,
-                   {QStringLiteral("chkWebAnonymous"), QStringLiteral("strWebSite"), QStringLiteral("strWebUserName"),
-                    QStringLiteral("strWebPwd"), QStringLiteral("strWebPort"), QStringLiteral("strWebFTPDir"),
-                    QStringLiteral("lblWebSite"), QStringLiteral("lblWebUserName"), QStringLiteral("lblWebPwd"),
-                    QStringLiteral("lblWebPort"), QStringLiteral("lblWebFTPDir"), QStringLiteral("cmdWebTestFTP"),
-                    QStringLiteral("cmdFTPBrowse0")},
-                   out);
+    c[ctl::name(ctl::WebFTPFrame)] = webFtp;
+    layoutFtpFrame(d, webFtp.width, ctl::kWebFtp, out);
 
     // "&Publish" and the upload progress below "Web Content".
     const LayoutRect publish{web.right() - d.publishWidth, web.bottom() + 200, d.publishWidth, d.publishHeight};
-    c[QStringLiteral("cmdPublish")] = publish;
-    c[QStringLiteral("lblUpload")] = LayoutRect{web.left, publish.top - 30, web.width - d.publishWidth - 200, 255};
-    c[QStringLiteral("pb")] = LayoutRect{web.left, publish.top + 225, web.width - d.publishWidth - 200, 195};
+    c[ctl::name(ctl::cmdPublish)] = publish;
+    c[ctl::name(ctl::lblUpload)] = LayoutRect{web.left, publish.top - 30, web.width - d.publishWidth - 200, 255};
+    c[ctl::name(ctl::pb)] = LayoutRect{web.left, publish.top + 225, web.width - d.publishWidth - 200, 195};
 
     // "Video URL"
     const LayoutRect url = rect(web.right() + 100, f.y0, 5655.0 * f.W / kReferenceWidth, 1500);
-    c[QStringLiteral("FrameVideoUrl")] = url;
+    c[ctl::name(ctl::FrameVideoUrl)] = url;
     const int urlLabelW = 1800;
-    c[QStringLiteral("lblMediaUrl")] = LayoutRect{150, 345, urlLabelW, 255};
-    c[QStringLiteral("strMediaUrl")] = LayoutRect{150 + urlLabelW + 100, 315, url.width - urlLabelW - 400, d.boxHeight};
+    c[ctl::name(ctl::lblMediaUrl)] = LayoutRect{150, 345, urlLabelW, 255};
+    c[ctl::name(ctl::strMediaUrl)] = LayoutRect{150 + urlLabelW + 100, 315, url.width - urlLabelW - 400, d.boxHeight};
+    const char* const samples[] = {ctl::lblUrlSample1, ctl::lblUrlSample2, ctl::lblUrlSample3};
     for (int i = 0; i < 3; ++i)
-        c[QStringLiteral("lblUrlSample%1").arg(i + 1)] = LayoutRect{150, 700 + 240 * i, url.width - 800, 240};
-    c[QStringLiteral("ImgVideoURLHelp")] = LayoutRect{url.width - 150 - d.helpIconSize, 760, d.helpIconSize, d.helpIconSize};
+        c[ctl::name(samples[i])] = LayoutRect{150, 700 + 240 * i, url.width - 800, 240};
+    c[ctl::name(ctl::ImgVideoURLHelp)] = LayoutRect{url.width - 150 - d.helpIconSize, 760, d.helpIconSize, d.helpIconSize};
 
     // "Video/Audio" with "Publish to seperate place" one third into its top edge.
     const LayoutRect video{url.left, url.bottom() + 150, url.width, 2660};
-    c[QStringLiteral("FrameVideoFTP")] = video;
-    c[QStringLiteral("chkVideoToAnothor")] = LayoutRect{video.left + video.width / 3, video.top - 15, 2600, 285};
-    c[QStringLiteral("lblMediaHint")] = LayoutRect{200, 420, video.width - 400, 900};
+    c[ctl::name(ctl::FrameVideoFTP)] = video;
+    c[ctl::name(ctl::chkVideoToAnothor)] = LayoutRect{video.left + video.width / 3, video.top - 15, 2600, 285};
+    c[ctl::name(ctl::lblMediaHint)] = LayoutRect{200, 420, video.width - 400, 900};
     const LayoutRect mediaFtp{100, 300, video.width - 200, 2280};
-    c[QStringLiteral("MediaFTPFrame")] = mediaFtp;
-    layoutFtpFrame(d, mediaFtp.width,
-                   {QStringLiteral("chkVideoAnonymous"), QStringLiteral("strMediaSite"), QStringLiteral("strMediaUserName"),
-                    QStringLiteral("strMediaPwd"), QStringLiteral("strMediaPort"), QStringLiteral("strMediaFTPDir"),
-                    QStringLiteral("lblMediaSite"), QStringLiteral("lblMediaUserName"), QStringLiteral("lblMediaPwd"),
-                    QStringLiteral("lblMediaPort"), QStringLiteral("lblMediaFTPDir"), QStringLiteral("cmdMediaTestFTP"),
-                    QStringLiteral("cmdFTPBrowse1")},
-                   out);
+    c[ctl::name(ctl::MediaFTPFrame)] = mediaFtp;
+    layoutFtpFrame(d, mediaFtp.width, ctl::kMediaFtp, out);
     const LayoutRect mediaSave{100, 300, video.width - 200, 1300};
-    c[QStringLiteral("MediaSaveFrame")] = mediaSave;
+    c[ctl::name(ctl::MediaSaveFrame)] = mediaSave;
     const LayoutRect mediaPath{750, 315, mediaSave.width - 1000, d.boxHeight};
-    c[QStringLiteral("strMediaSavePath")] = mediaPath;
+    c[ctl::name(ctl::strMediaSavePath)] = mediaPath;
     const LayoutRect mediaCreate{mediaPath.right() - d.buttonWidth, mediaPath.bottom() + 150, d.buttonWidth, d.buttonHeight};
-    c[QStringLiteral("cmdMediaCreate")] = mediaCreate;
-    c[QStringLiteral("cmdMediaBrowse")] =
+    c[ctl::name(ctl::cmdMediaCreate)] = mediaCreate;
+    c[ctl::name(ctl::cmdMediaBrowse)] =
         LayoutRect{mediaCreate.left - d.buttonWidth - 60, mediaCreate.top, d.buttonWidth, d.buttonHeight};
 }
 
@@ -244,8 +235,8 @@ void layoutPreviewTab(const LayoutInput&, const Frame& f, LayoutResult& out)
 {
     const int width = f.W > 13800 ? 13200 : f.W - 600;
     const LayoutRect area{(f.W - width) / 2, f.y0, width, std::max(0, f.H - f.tabTop - 1400)};
-    out.controls[QStringLiteral("fraPreview")] = area;
-    out.controls[QStringLiteral("WebBrowser1")] = LayoutRect{0, 0, area.width, area.height};
+    out.controls[ctl::name(ctl::fraPreview)] = area;
+    out.controls[ctl::name(ctl::WebBrowser1)] = LayoutRect{0, 0, area.width, area.height};
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "model/Project.h"
 #include "util/SettingsStore.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 namespace kalvio {
 
 namespace {
@@ -19,6 +22,14 @@ void defaultWhenEmpty(SettingsStore& settings, const char* key, const char* valu
 QString twipsText(float value)
 {
     return QString::number(static_cast<double>(value), 'g', 7);
+}
+
+// Tells one writing of the machine-wide file from another: an installation that asks for a
+// reset writes the file anew.
+QString installsStamp(const QString& machineFile)
+{
+    const QFileInfo info(machineFile);
+    return QStringLiteral("%1/%2").arg(info.lastModified().toMSecsSinceEpoch()).arg(info.size());
 }
 
 } // namespace
@@ -39,13 +50,15 @@ std::optional<float> parseTwips(const QString& text)
 
 void ApplyInstallResetAndDefaults(SettingsStore& settings)
 {
-    if (settings.installs() == 1) {
+    const QString stamp = installsStamp(settings.machineFile());
+    if (settings.installs() == 1 && settings.setting(QStringLiteral("InstallsApplied")) != stamp) {
         if (!settings.setting(QStringLiteral("objPlayer")).isEmpty()
             && !settings.value(kRecent, QStringLiteral("File1")).isEmpty())
             settings.removeSection(kRecent);
         settings.setInstalls(0);
         if (!settings.setting(QStringLiteral("FirstRun")).isEmpty())
             settings.removeSection(kSettingsSection);
+        settings.saveSetting(QStringLiteral("InstallsApplied"), stamp);
     }
     if (settings.setting(QStringLiteral("FirstRun")).isEmpty()) {
         settings.saveSetting(QStringLiteral("SplashScreen"), QStringLiteral("1"));

@@ -51,7 +51,10 @@ public:
 };
 
 // Writes the first-run defaults and applies the machine-wide fresh-installation reset
-// (steps that run before the splash is shown).
+// (steps that run before the splash is shown). The machine-wide file is often one the user cannot
+// write, so "Installs" cannot be set back to 0: the user's settings remember which reset they
+// took ("InstallsApplied", the time and size of the machine-wide file), and each one is applied
+// once per user.
 void ApplyInstallResetAndDefaults(SettingsStore& settings);
 
 // The splash load handler: activates a running copy or runs the whole start-up.

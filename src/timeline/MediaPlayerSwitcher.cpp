@@ -14,13 +14,6 @@ MediaPlayerSwitcher::MediaPlayerSwitcher(Project& project, SettingsStore& settin
     , m_prompter(prompter)
     , m_hooks(std::move(hooks))
 {
-    mediaAction.setObjectName(QStringLiteral("Media"));
-    mediaAction.setText(QStringLiteral("Media"));
-    realAction.setObjectName(QStringLiteral("Real"));
-    realAction.setText(QStringLiteral("Real"));
-    connect(&mediaAction, &QAction::triggered, this, [this] { SetWM(); });
-    connect(&realAction, &QAction::triggered, this, [this] { SetReal(); });
-    updateButtons();
 }
 
 bool MediaPlayerSwitcher::SetWM()
@@ -33,20 +26,9 @@ bool MediaPlayerSwitcher::SetReal()
     return switchTo(false);
 }
 
-bool MediaPlayerSwitcher::SaveAndInit()
-{
-    // Without a way to save, nothing is thrown away: the switch does not happen.
-    if (!m_hooks.saveProject || !m_hooks.saveProject())
-        return false;
-    if (m_hooks.resetProject)
-        m_hooks.resetProject();
-    return true;
-}
-
 void MediaPlayerSwitcher::updateButtons()
 {
-    mediaAction.setEnabled(!m_project.blnWindowsMedia);
-    realAction.setEnabled(m_project.blnWindowsMedia);
+    emit playerKindChanged(m_project.blnWindowsMedia);
 }
 
 bool MediaPlayerSwitcher::switchTo(bool windowsMedia)
@@ -58,7 +40,8 @@ bool MediaPlayerSwitcher::switchTo(bool windowsMedia)
                                                    m_project.caption());
     if (answer == PromptAnswer::Cancel)
         return false;
-    if (answer == PromptAnswer::Yes && !SaveAndInit())
+    // Without a way to save, nothing is thrown away: the switch does not happen.
+    if (answer == PromptAnswer::Yes && !(m_hooks.saveAndInit && m_hooks.saveAndInit()))
         return false;
     m_project.blnWindowsMedia = windowsMedia;
     if (m_hooks.rebuildTemplates)

@@ -2,7 +2,6 @@
 
 #include "timeline/PlayerSwitcher.h"
 
-#include <QAction>
 #include <QObject>
 #include <functional>
 
@@ -14,12 +13,10 @@ class SettingsStore;
 
 // What a switch of the player kind reaches besides the project and the settings.
 struct PlayerSwitchHooks {
-    // Saves the project (as the Save command does); false when it was not saved (cancelled or
-    // failed), which stops the switch so that nothing unsaved is thrown away. Missing: the
-    // answer Yes cannot be carried out and the switch stops.
-    std::function<bool()> saveProject;
-    // Empties the project (ResetProject with the window's player and slide view).
-    std::function<void()> resetProject;
+    // SaveAndInit of the project commands: saves the project, then empties it. False when it was
+    // not saved (cancelled or failed), which stops the switch so that nothing unsaved is thrown
+    // away. Missing: the answer Yes cannot be carried out and the switch stops.
+    std::function<bool()> saveAndInit;
     // Rebuilds the template picker for the new kind.
     std::function<void()> rebuildTemplates;
     // Loads the player page of the kind (true: Windows Media).
@@ -27,7 +24,8 @@ struct PlayerSwitchHooks {
 };
 
 // SetWM / SetReal: switches between the Windows Media and the Real Media player, asking first
-// whether to save and start a new project. Holds the tool-bar buttons "Media" and "Real".
+// whether to save and start a new project. The tool-bar buttons "Media" and "Real" follow
+// playerKindChanged().
 class MediaPlayerSwitcher : public QObject, public PlayerSwitcher {
     Q_OBJECT
 public:
@@ -36,14 +34,13 @@ public:
 
     bool SetWM() override;
     bool SetReal() override;
-    // Save then reset, as the Yes answer does; false when the save did not happen.
-    bool SaveAndInit();
 
-    // Enables the button of the other kind only (start-up and after a switch).
+    // Tells the buttons the kind in use (start-up and after a switch): the button of the other
+    // kind is the one enabled.
     void updateButtons();
 
-    QAction mediaAction; // "Media"
-    QAction realAction;  // "Real"
+signals:
+    void playerKindChanged(bool windowsMedia);
 
 private:
     bool switchTo(bool windowsMedia);

@@ -20,14 +20,6 @@ TimelineController::TimelineController(Project& project, MediaPlayer& player, Sy
     , m_followTimer(followTimer)
     , m_cmdNext(cmdNext)
 {
-    zoomInAction.setObjectName(QStringLiteral("ZoomIn"));
-    zoomInAction.setText(QStringLiteral("Zoom Timeline In"));
-    zoomInAction.setToolTip(QStringLiteral("Zoom TimeLine In"));
-    zoomOutAction.setObjectName(QStringLiteral("ZoomOut"));
-    zoomOutAction.setText(QStringLiteral("Zoom Timeline Out"));
-    zoomOutAction.setToolTip(QStringLiteral("Zoom Timeline Out"));
-    connect(&zoomInAction, &QAction::triggered, this, &TimelineController::ZoomTimelineIn);
-    connect(&zoomOutAction, &QAction::triggered, this, &TimelineController::ZoomTimelineOut);
     connect(&m_followTimer, &QTimer::timeout, this, &TimelineController::FollowPlayer);
     BuildRuler();
 }
@@ -108,30 +100,39 @@ void TimelineController::afterZoom()
     PlaceMarkers();
 }
 
+void TimelineController::setZoomState(bool canZoomIn, bool canZoomOut)
+{
+    if (canZoomIn == m_canZoomIn && canZoomOut == m_canZoomOut)
+        return;
+    m_canZoomIn = canZoomIn;
+    m_canZoomOut = canZoomOut;
+    emit zoomStateChanged();
+}
+
 void TimelineController::ZoomTimelineIn()
 {
     if (m_geometry.intZoomLevel <= TimelineGeometry::kMinZoom) {
-        zoomInAction.setEnabled(false);
+        setZoomState(false, m_canZoomOut);
         return;
     }
-    zoomOutAction.setEnabled(true);
+    setZoomState(m_canZoomIn, true);
     m_geometry.intZoomLevel /= 2;
     afterZoom();
     if (m_geometry.intZoomLevel == TimelineGeometry::kMinZoom)
-        zoomInAction.setEnabled(false);
+        setZoomState(false, m_canZoomOut);
 }
 
 void TimelineController::ZoomTimelineOut()
 {
     if (m_geometry.intZoomLevel >= 10) {
-        zoomOutAction.setEnabled(false);
+        setZoomState(m_canZoomIn, false);
         return;
     }
-    zoomInAction.setEnabled(true);
+    setZoomState(true, m_canZoomOut);
     m_geometry.intZoomLevel *= 2;
     afterZoom();
     if (m_geometry.intZoomLevel == TimelineGeometry::kMaxZoom)
-        zoomOutAction.setEnabled(false);
+        setZoomState(m_canZoomIn, false);
 }
 
 void TimelineController::FollowPlayer()

@@ -72,10 +72,12 @@ public:
 
     QString statusText() const { return m_status; }
 
-    QAction zoomInAction;  // "ZoomIn"
-    QAction zoomOutAction; // "ZoomOut"
+    // Whether Zoom In and Zoom Out can go further; zoomStateChanged() tells when either changes.
+    bool canZoomIn() const { return m_canZoomIn; }
+    bool canZoomOut() const { return m_canZoomOut; }
 
 signals:
+    void zoomStateChanged();
     void rulerChanged();
     void playheadMoved();
     void statusTextChanged(const QString& text);
@@ -86,6 +88,7 @@ private:
     void dragOneMarker(double x);
     void dragAllMarkers(double x);
     void afterZoom();
+    void setZoomState(bool canZoomIn, bool canZoomOut);
 
     // Rows of the items a group drag moves, found once when the drag starts and carried through
     // every re-sort, so that a step does not read thousands of time texts back.
@@ -111,6 +114,8 @@ private:
     int m_dragMarker = 0;
     QString m_status;
     GroupDrag m_group;
+    bool m_canZoomIn = true;
+    bool m_canZoomOut = true;
 };
 
 } // namespace kalvio

@@ -17,8 +17,9 @@
 
 namespace kalvio {
 
-AboutWindow::AboutWindow(QWidget* parent)
+AboutWindow::AboutWindow(const ComponentVersionProbe& versions, QWidget* parent)
     : QDialog(parent)
+    , m_versions(versions)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Kalvio"));
@@ -70,7 +71,7 @@ AboutWindow::AboutWindow(QWidget* parent)
 void AboutWindow::showSystemInfo()
 {
     QStringList lines;
-    for (const SystemInfoLine& l : LinkedComponentVersions())
+    for (const SystemInfoLine& l : m_versions.linkedVersions())
         lines << QStringLiteral("%1: %2").arg(l.component, -20).arg(l.version);
     const QString linked = lines.join(QLatin1Char('\n'));
     m_infoText->setPlainText(linked + QStringLiteral("\n%1: looking...").arg(QStringLiteral("LibreOffice"), -20));
@@ -90,7 +91,7 @@ void AboutWindow::showSystemInfo()
         m_infoButton->setEnabled(true);
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([] { return LibreOfficeVersion(); }));
+    watcher->setFuture(QtConcurrent::run([probe = &m_versions] { return probe->libreOfficeVersion(); }));
 }
 
 } // namespace kalvio

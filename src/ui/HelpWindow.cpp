@@ -1,6 +1,6 @@
 #include "ui/HelpWindow.h"
 
-#include "shell/MainCommands.h"
+#include "shell/CommandArguments.h"
 #include "ui/AppIcons.h"
 
 #include <QAction>

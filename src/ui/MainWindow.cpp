@@ -2,8 +2,10 @@
 
 #include "model/Project.h"
 #include "model/ResourceTreeModel.h"
+#include "projectfile/RecentProjects.h"
+#include "shell/ControlNames.h"
 #include "shell/MainActions.h"
-#include "shell/MainCommands.h"
+#include "shell/WindowPlacement.h"
 #include "util/SettingsStore.h"
 #include "templates/TemplateLibrary.h"
 #include "ui/AppIcons.h"
@@ -18,7 +20,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -50,16 +54,20 @@ constexpr TabInfo kTabs[] = {
 
 } // namespace
 
-MainWindow::MainWindow(Project& project, SettingsStore& settings, QString programDir, MainCommands& commands, QWidget* parent)
+constexpr const char* kViewCommands[] = {"mnuViewTemplate", "mnuViewSynchronize", "mnuViewProperty", "mnuViewPreview",
+                                         "mnuViewPublish"};
+
+MainWindow::MainWindow(Project& project, SettingsStore& settings, QString programDir, MainActions& actions,
+                       TemplateLibrary& templates, QWidget* parent)
     : QMainWindow(parent)
     , m_project(project)
     , m_settings(settings)
     , m_programDir(std::move(programDir))
-    , m_commands(commands)
+    , m_actions(actions)
+    , m_templates(templates)
 {
     setObjectName(QStringLiteral("frmCourseware"));
     setWindowIcon(AppIcons::application());
-    m_actions = new MainActions(commands, this);
 
     // The form: band with the main tool bar, tab control, timeline strip and zoom bar, all placed
     // by the layout function.
@@ -73,7 +81,7 @@ MainWindow::MainWindow(Project& project, SettingsStore& settings, QString progra
     buildPages();
 
     auto* strip = new QFrame(m_form);
-    strip->setObjectName(QStringLiteral("Picture1"));
+    strip->setObjectName(ctl::name(ctl::Picture1));
     strip->setFrameShape(QFrame::StyledPanel);
     strip->setAutoFillBackground(true);
     QPalette pal = strip->palette();
@@ -96,7 +104,16 @@ MainWindow::MainWindow(Project& project, SettingsStore& settings, QString progra
     menuBar()->installEventFilter(this);
 
     setMinimumSize(twipsToPixels(kMinWindowWidth, this), twipsToPixels(kMinWindowHeight, this));
-    resize(twipsToPixels(12000, this), twipsToPixels(9000, this));
+    // The first window stands in the middle of the screen's free area (its placement is taken
+    // from here when none is stored).
+    const QSize initial(twipsToPixels(12000, this), twipsToPixels(9000, this));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const WindowPlace place = CentredInArea(initial, QSize(), screen->availableGeometry(), minimumSize());
+        resize(place.size);
+        move(place.frameTopLeft);
+    } else {
+        resize(initial);
+    }
 
     // The empty slide view shows the program's placeholder picture until a slide is selected.
     const QString logo = m_programDir + QStringLiteral("/shares/pptlogo.jpg");
@@ -105,8 +122,13 @@ MainWindow::MainWindow(Project& project, SettingsStore& settings, QString progra
 
     setWindowTitle(m_project.caption());
     connect(&m_project, &Project::captionChanged, this, &QWidget::setWindowTitle);
-    connect(m_actions, &MainActions::tabRequested, m_tabs, &QTabWidget::setCurrentIndex);
+    // The View entries (and the tool bar's "Preview") select their tab.
+    for (int tab = 0; tab < static_cast<int>(std::size(kViewCommands)); ++tab)
+        m_actions.handle(QString::fromLatin1(kViewCommands[tab]), this, [this, tab] { selectTab(tab); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+    // Text boxes take some of the window's shortcuts for their own editing keys on some desktops
+    // (Ctrl+U, Ctrl+E): the window sees every shortcut override first.
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -129,20 +151,20 @@ void MainWindow::buildMenus()
             else if (entry.startsWith(QLatin1Char('>')))
                 menu->addMenu(menus.value(entry.mid(1)));
             else
-                menu->addAction(m_actions->action(entry));
+                menu->addAction(m_actions.action(entry));
         }
     }
     m_importMenu = menus.value(QStringLiteral("mnuImport"));
     m_resourcePopup = menus.value(QStringLiteral("mnuResource"));
     // The shortcuts of the menu bar work from every control of the window.
-    for (QAction* a : m_actions->findChildren<QAction*>())
+    for (QAction* a : m_actions.findChildren<QAction*>())
         addAction(a);
 }
 
 void MainWindow::buildToolbars()
 {
     m_band = new QFrame(m_form);
-    m_band->setObjectName(QStringLiteral("CoolBar1"));
+    m_band->setObjectName(ctl::name(ctl::CoolBar1));
     m_mainBar = new QToolBar(m_band);
     m_mainBar->setObjectName(QStringLiteral("Toolbar1"));
     m_mainBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -152,20 +174,20 @@ void MainWindow::buildToolbars()
     auto* inputMenu = new QMenu(m_mainBar);
     inputMenu->setObjectName(QStringLiteral("InputMenu"));
     for (const QString& key : MainActions::inputMenuKeys())
-        inputMenu->addAction(m_actions->action(QStringLiteral("InputMenu.") + key));
+        inputMenu->addAction(m_actions.action(QStringLiteral("InputMenu.") + key));
 
-    for (const QString& key : MainActions::toolbar1Keys()) {
-        if (key == QLatin1String("-")) {
+    for (const ToolButtonSpec& spec : MainActions::toolbar1()) {
+        if (spec.key == QLatin1String("-")) {
             m_mainBar->addSeparator();
             continue;
         }
-        QAction* a = m_actions->toolbarAction(key);
-        a->setIcon(AppIcons::toolbar(key));
+        QAction* a = m_actions.action(spec.command);
+        a->setIcon(AppIcons::toolbar(spec.key));
         m_mainBar->addAction(a);
         auto* button = qobject_cast<QToolButton*>(m_mainBar->widgetForAction(a));
         if (button)
-            button->setObjectName(QStringLiteral("Toolbar1_") + key);
-        if (key == QLatin1String("Input") && button) {
+            button->setObjectName(QStringLiteral("Toolbar1_") + spec.key);
+        if (spec.key == QLatin1String("Input") && button) {
             // The button runs the import; its arrow opens the menu of the six kinds.
             button->setMenu(inputMenu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -174,33 +196,35 @@ void MainWindow::buildToolbars()
     m_band->setFixedHeight(m_mainBar->sizeHint().height() + 4);
 
     m_zoomBar = new QToolBar(m_form);
-    m_zoomBar->setObjectName(QStringLiteral("Toolbar2"));
+    m_zoomBar->setObjectName(ctl::name(ctl::Toolbar2));
     m_zoomBar->setOrientation(Qt::Vertical);
     m_zoomBar->setIconSize(QSize(20, 20));
     m_zoomBar->setMovable(false);
-    for (const QString& key : MainActions::toolbar2Keys()) {
-        QAction* a = m_actions->action(QStringLiteral("Toolbar2.") + key);
-        a->setIcon(AppIcons::toolbar(key));
+    for (const ToolButtonSpec& spec : MainActions::toolbar2()) {
+        QAction* a = m_actions.action(spec.command);
+        a->setIcon(AppIcons::toolbar(spec.key));
         m_zoomBar->addAction(a);
+        if (QWidget* button = m_zoomBar->widgetForAction(a))
+            button->setObjectName(QStringLiteral("Toolbar2_") + spec.key);
     }
 }
 
 void MainWindow::buildPages()
 {
     m_tabs = new QTabWidget(m_form);
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    m_tabs->setObjectName(ctl::name(ctl::SSTab1));
     for (const TabInfo& t : kTabs) {
         auto* page = new QWidget(m_tabs);
         page->setObjectName(QString::fromLatin1(t.objectName));
         m_tabs->addTab(page, QString::fromLatin1(t.caption));
     }
-    m_templatePage = TemplateTabPage::install(m_tabs->widget(TemplateTab), m_project, m_settings, m_programDir);
-    BuildSynchronizePage(m_tabs->widget(SynchronizeTab), m_project, m_commands);
-    BuildPropertyPage(m_tabs->widget(PropertyTab), m_project, m_commands);
+    m_templatePage = TemplateTabPage::install(m_tabs->widget(TemplateTab), m_templates, m_settings);
+    BuildSynchronizePage(m_tabs->widget(SynchronizeTab), m_project, m_actions);
+    BuildPropertyPage(m_tabs->widget(PropertyTab), m_project, m_actions);
     BuildPreviewPage(m_tabs->widget(PreviewTab));
-    BuildPublishPage(m_tabs->widget(PublishTab), m_project, m_commands);
+    BuildPublishPage(m_tabs->widget(PublishTab), m_project, m_actions);
 
-    auto* tree = m_tabs->findChild<QTreeView*>(QStringLiteral("FileTreeView"));
+    auto* tree = m_tabs->findChild<QTreeView*>(ctl::name(ctl::FileTreeView));
     // An entry offers "&Delete"; a category or the root offers the import submenu. Which import
     // entries are enabled is the resource tree's business.
     connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
@@ -241,6 +265,11 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+void MainWindow::selectTab(int tab)
+{
+    m_tabs->setCurrentIndex(tab);
+}
+
 void MainWindow::onTabChanged(int newTab)
 {
     const int previous = m_currentTab;
@@ -249,10 +278,10 @@ void MainWindow::onTabChanged(int newTab)
     if (newTab == PreviewTab || previous == PreviewTab)
         applyLayout();
     if (newTab == PropertyTab) {
-        if (QWidget* lvw = m_tabs->findChild<QWidget*>(QStringLiteral("LvwContent")))
+        if (QWidget* lvw = m_tabs->findChild<QWidget*>(ctl::name(ctl::LvwContent)))
             lvw->setFocus();
     }
-    m_commands.tabChanged(previous, newTab);
+    emit tabChanged(previous, newTab);
 }
 
 void MainWindow::clearSecondStatusPanel()
@@ -264,7 +293,7 @@ void MainWindow::clearSecondStatusPanel()
 void MainWindow::buildResourceTree()
 {
     m_project.resourceTree.BuildResourceTree();
-    if (auto* tree = m_tabs->findChild<QTreeView*>(QStringLiteral("FileTreeView")))
+    if (auto* tree = m_tabs->findChild<QTreeView*>(ctl::name(ctl::FileTreeView)))
         tree->expandAll();
 }
 
@@ -274,13 +303,7 @@ void MainWindow::setupTimeline()
 
 void MainWindow::fillRecentMenu()
 {
-    // Entries keep the number of their key, so a project file that is gone leaves a gap.
-    QStringList paths;
-    for (int i = 1; i <= MainActions::RecentEntries; ++i) {
-        const QString path = m_settings.value(QString::fromLatin1(SettingsStore::kRecentFiles), QStringLiteral("File%1").arg(i));
-        paths << (!path.isEmpty() && FileExists(path) ? path : QString());
-    }
-    m_actions->setRecentEntries(paths);
+    m_actions.setRecentEntries(RecentProjects(m_settings).existingEntries());
 }
 
 void MainWindow::selectFirstTab()
@@ -290,25 +313,25 @@ void MainWindow::selectFirstTab()
 
 void MainWindow::loadTemplateLibrary()
 {
-    m_templatePage->library().startUp();
+    m_templates.startUp();
 }
 
 void MainWindow::loadPlayer(bool windowsMedia)
 {
-    m_actions->setPlayerKind(windowsMedia);
+    m_actions.setPlayerKind(windowsMedia);
     if (m_sync)
         m_sync->loadPlayer(windowsMedia);
 }
 
 void MainWindow::blankPageViewer()
 {
-    if (QWidget* viewer = m_tabs->findChild<QWidget*>(QStringLiteral("WBHtml")))
+    if (QWidget* viewer = m_tabs->findChild<QWidget*>(ctl::name(ctl::WBHtml)))
         viewer->hide();
 }
 
 void MainWindow::showPicture(const QString& path)
 {
-    auto* picture = m_tabs->findChild<QLabel*>(QStringLiteral("ImgPPT"));
+    auto* picture = m_tabs->findChild<QLabel*>(ctl::name(ctl::ImgPPT));
     if (!picture)
         return;
     QPixmap pixmap;
@@ -320,38 +343,50 @@ void MainWindow::showPicture(const QString& path)
 
 TwipsPlacement MainWindow::currentPlacement() const
 {
-    const QRect g = geometry();
+    // "Left" and "Top" place the frame, title bar included; "Width" and "Height" the inside.
     TwipsPlacement p;
-    p.left = static_cast<float>(pixelsToTwips(g.x(), this));
-    p.top = static_cast<float>(pixelsToTwips(g.y(), this));
-    p.width = static_cast<float>(pixelsToTwips(g.width(), this));
-    p.height = static_cast<float>(pixelsToTwips(g.height(), this));
+    p.left = static_cast<float>(pixelsToTwips(x(), this));
+    p.top = static_cast<float>(pixelsToTwips(y(), this));
+    p.width = static_cast<float>(pixelsToTwips(width(), this));
+    p.height = static_cast<float>(pixelsToTwips(height(), this));
     return p;
+}
+
+QSize MainWindow::frameExtra() const
+{
+    // Known once the window manager has framed the window; empty before.
+    return frameGeometry().size() - size();
 }
 
 void MainWindow::applyPlacement(const TwipsPlacement& placement)
 {
-    QRect g = geometry();
+    WindowPlace place{pos(), size()};
     if (placement.left)
-        g.moveLeft(twipsToPixels(*placement.left, this));
+        place.frameTopLeft.setX(twipsToPixels(*placement.left, this));
     if (placement.top)
-        g.moveTop(twipsToPixels(*placement.top, this));
+        place.frameTopLeft.setY(twipsToPixels(*placement.top, this));
     if (placement.width)
-        g.setWidth(qMax(minimumWidth(), twipsToPixels(*placement.width, this)));
+        place.size.setWidth(twipsToPixels(*placement.width, this));
     if (placement.height)
-        g.setHeight(qMax(minimumHeight(), twipsToPixels(*placement.height, this)));
-    // A placement kept from a screen that is gone is brought back onto the primary screen.
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(g);
-    if (!onScreen) {
-        if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-            const QRect avail = primary->availableGeometry();
-            g.setSize(g.size().boundedTo(avail.size()));
-            g.moveCenter(avail.center());
+        place.size.setHeight(twipsToPixels(*placement.height, this));
+    // The window goes into the free area of the screen it is mostly on; a placement kept from a
+    // screen that is gone comes back onto the primary screen.
+    const QRect wanted(place.frameTopLeft, place.size + frameExtra());
+    const QScreen* target = nullptr;
+    int bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(wanted);
+        if (common.width() * common.height() > bestArea) {
+            bestArea = common.width() * common.height();
+            target = screen;
         }
     }
-    setGeometry(g);
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (target)
+        place = FitIntoArea(place, frameExtra(), target->availableGeometry(), minimumSize());
+    resize(place.size);
+    move(place.frameTopLeft);
 }
 
 LayoutInput MainWindow::layoutInput() const
@@ -386,7 +421,7 @@ void MainWindow::applyLayout()
         const LayoutRect& r = it.value();
         w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
     }
-    if (auto* lvw = m_tabs->findChild<QTreeView*>(QStringLiteral("LvwContent"))) {
+    if (auto* lvw = m_tabs->findChild<QTreeView*>(ctl::name(ctl::LvwContent))) {
         lvw->setColumnWidth(0, px(m_layout.columnContents));
         lvw->setColumnWidth(1, px(m_layout.columnTime));
     }
@@ -395,7 +430,7 @@ void MainWindow::applyLayout()
     m_zoomBar->setVisible(!preview);
     if (preview) {
         m_tabs->raise();
-    } else if (QWidget* strip = m_form->findChild<QWidget*>(QStringLiteral("Picture1"), Qt::FindDirectChildrenOnly)) {
+    } else if (QWidget* strip = m_form->findChild<QWidget*>(ctl::name(ctl::Picture1), Qt::FindDirectChildrenOnly)) {
         strip->raise();
     }
     // The template area rescales, and rebuilds its thumbnails, when the width changed enough.
@@ -404,8 +439,26 @@ void MainWindow::applyLayout()
     m_inLayout = false;
 }
 
+bool MainWindow::windowShortcutWins(QObject* watched, QKeyEvent* event) const
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    const QKeySequence pressed(event->keyCombination());
+    for (const QAction* a : QWidget::actions()) {
+        if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+            // Not taken by the box: the shortcut runs.
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride)
+        return windowShortcutWins(watched, static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::Resize && m_statusBar
         && (watched == m_form || watched == m_statusBar || watched == menuBar()))
         applyLayout();
@@ -425,16 +478,13 @@ void MainWindow::savePlacement()
 void MainWindow::hostSynchronization(SynchronizationUi& sync)
 {
     m_sync = &sync;
-    replacePlaceholder(QStringLiteral("PicVideo"), sync.playerHost(nullptr));
-    replacePlaceholder(QStringLiteral("Picture1"), sync.timelinePicture(nullptr));
-    auto button = [this](const char* name) { return m_tabs->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
-    sync.bindSyncList(m_tabs->findChild<QAbstractItemView*>(QStringLiteral("LvwContent")),
-                      {button("cmdDemote"), button("cmdPromote"), button("cmdLvwEdit"), button("cmdLvwDel")});
-    sync.bindNextButton(button("cmdNext"));
-    sync.bindZoomButtons(m_actions->action(QStringLiteral("Toolbar2.ZoomIn")), m_actions->action(QStringLiteral("Toolbar2.ZoomOut")));
+    replacePlaceholder(ctl::name(ctl::PicVideo), sync.playerHost(nullptr));
+    replacePlaceholder(ctl::name(ctl::Picture1), sync.timelinePicture(nullptr));
+    auto button = [this](const char* name) { return m_tabs->findChild<QAbstractButton*>(ctl::name(name)); };
+    sync.bindSyncList(m_tabs->findChild<QAbstractItemView*>(ctl::name(ctl::LvwContent)),
+                      {button(ctl::cmdDemote), button(ctl::cmdPromote), button(ctl::cmdLvwEdit), button(ctl::cmdLvwDel)});
+    sync.bindNextButton(button(ctl::cmdNext));
     connect(&sync.session().timeline, &TimelineController::statusTextChanged, statusPanel(0), &QLabel::setText);
-    connect(&sync.session().switcher.mediaAction, &QAction::changed, this,
-            [this] { m_actions->setPlayerKind(m_project.blnWindowsMedia); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -17,29 +18,33 @@ class QToolBar;
 namespace kalvio {
 
 class MainActions;
-class MainCommands;
 class Project;
 class SettingsStore;
+class TemplateLibrary;
 class TemplateTabPage;
 class SynchronizationUi;
 
-// frmCourseware: the main window. It shows the project's models and forwards the author's input
-// to the controllers through MainCommands; the steps of its load handler are the MainWindowParts
-// it implements. Controls are placed by ComputeMainWindowLayout whenever the window is resized.
+// frmCourseware: the main window. It shows the project's models and the commands of the command
+// table (whose handlers the application connects); the steps of its load handler are the
+// MainWindowParts it implements. Controls are placed by ComputeMainWindowLayout whenever the window
+// is resized. The window's shortcuts win over the key bindings of its text boxes.
 class MainWindow : public QMainWindow, public MainWindowParts, public SlideView {
     Q_OBJECT
 public:
     enum Tab { TemplateTab = 0, SynchronizeTab, PropertyTab, PreviewTab, PublishTab };
 
-    MainWindow(Project& project, SettingsStore& settings, QString programDir, MainCommands& commands,
-               QWidget* parent = nullptr);
+    // The window shows `actions` and handles the View entries that select its tabs; the template
+    // tab shows `templates`.
+    MainWindow(Project& project, SettingsStore& settings, QString programDir, MainActions& actions,
+               TemplateLibrary& templates, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QTabWidget* tabs() const { return m_tabs; }
     TemplateTabPage* templatePage() const { return m_templatePage; }
     QLabel* statusPanel(int index) const;
-    // The commands' QActions: controllers switch their enabled states here.
-    MainActions& actions() const { return *m_actions; }
+    // The command table the window shows.
+    MainActions& actions() const { return m_actions; }
+    void selectTab(int tab);
     // The popups that never show in the menu bar: the resource entry menu and the import submenu.
     QMenu* resourcePopup() const { return m_resourcePopup; }
     QMenu* importMenu() const { return m_importMenu; }
@@ -78,8 +83,12 @@ public:
     void savePlacement();
 
     // Puts the player host and the timeline strip in place of their placeholders and ties the
-    // synchronization list, "&Next" and the zoom buttons to the synchronization commands.
+    // synchronization list and "&Next" to the synchronization commands.
     void hostSynchronization(SynchronizationUi& sync);
+
+signals:
+    // The shown tab changed (SSTab1_Click): the parts that follow the tabs act on it.
+    void tabChanged(int previousTab, int newTab);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,12 +100,15 @@ private:
     void buildPages();
     void onTabChanged(int newTab);
     LayoutInput layoutInput() const;
+    // A key that is one of the window's shortcuts is kept from the text box that has the focus.
+    bool windowShortcutWins(QObject* watched, QKeyEvent* event) const;
+    QSize frameExtra() const;
 
     Project& m_project;
     SettingsStore& m_settings;
     QString m_programDir;
-    MainCommands& m_commands;
-    MainActions* m_actions = nullptr;
+    MainActions& m_actions;
+    TemplateLibrary& m_templates;
     QWidget* m_form = nullptr;
     QTabWidget* m_tabs = nullptr;
     TemplateTabPage* m_templatePage = nullptr;

@@ -1,6 +1,6 @@
 #include "model/Project.h"
-#include "shell/MainCommands.h"
 #include "ui/AppIcons.h"
+#include "shell/ControlNames.h"
 #include "ui/TabPages.h"
 
 #include <QGroupBox>
@@ -62,9 +62,9 @@ void bindText(QPlainTextEdit* box, PresentationInfoBoxes& boxes, QString udtPres
 
 } // namespace
 
-void BuildPropertyPage(QWidget* page, Project& project, MainCommands& commands)
+void BuildPropertyPage(QWidget* page, Project& project, MainActions& actions)
 {
-    auto* lvw = named(new QTreeView(page), "LvwContent");
+    auto* lvw = named(new QTreeView(page), ctl::LvwContent);
     lvw->setModel(&project.syncList);
     lvw->setRootIsDecorated(false);
     lvw->setAllColumnsShowFocus(true);
@@ -76,26 +76,26 @@ void BuildPropertyPage(QWidget* page, Project& project, MainCommands& commands)
         b->setToolTip(QString::fromLatin1(tooltip));
         return b;
     };
-    button("cmdDemote", ">>", "Demote");
-    button("cmdPromote", "<<", "Promote");
-    button("cmdLvwEdit", "&Edit", "Edit");
-    auto* del = named(new QToolButton(page), "cmdLvwDel");
+    button(ctl::cmdDemote, ">>", "Demote");
+    button(ctl::cmdPromote, "<<", "Promote");
+    button(ctl::cmdLvwEdit, "&Edit", "Edit");
+    auto* del = named(new QToolButton(page), ctl::cmdLvwDel);
     del->setIcon(AppIcons::button(QStringLiteral("delete")));
     del->setToolTip(QStringLiteral("Delete"));
 
-    auto* info = named(new QGroupBox(QStringLiteral("Presentation Info"), page), "fraInfo");
-    named(new QLabel(QStringLiteral("Topic"), info), "lblTitle");
-    named(new QLabel(QStringLiteral("Presenter"), info), "lblPresenter");
-    named(new QLabel(QStringLiteral("Logo"), info), "lblLogo");
-    named(new QLabel(QStringLiteral("Introduction"), info), "lblIntro");
+    auto* info = named(new QGroupBox(QStringLiteral("Presentation Info"), page), ctl::fraInfo);
+    named(new QLabel(QStringLiteral("Topic"), info), ctl::lblTitle);
+    named(new QLabel(QStringLiteral("Presenter"), info), ctl::lblPresenter);
+    named(new QLabel(QStringLiteral("Logo"), info), ctl::lblLogo);
+    named(new QLabel(QStringLiteral("Introduction"), info), ctl::lblIntro);
     PresentationInfoBoxes& boxes = project.infoBoxes;
-    bindLine(named(new QLineEdit(info), "strTitle"), boxes, &udtPresenterInfo::strTitle, &PresentationInfoBoxes::setTitle);
-    bindText(named(new QPlainTextEdit(info), "strPresenter"), boxes, &udtPresenterInfo::strPresenter,
+    bindLine(named(new QLineEdit(info), ctl::strTitle), boxes, &udtPresenterInfo::strTitle, &PresentationInfoBoxes::setTitle);
+    bindText(named(new QPlainTextEdit(info), ctl::strPresenter), boxes, &udtPresenterInfo::strPresenter,
              &PresentationInfoBoxes::setPresenter);
-    bindLine(named(new QLineEdit(info), "strLogoPath"), boxes, &udtPresenterInfo::strLogoPath, &PresentationInfoBoxes::setLogoPath);
-    bindText(named(new QPlainTextEdit(info), "strIntro"), boxes, &udtPresenterInfo::strIntro, &PresentationInfoBoxes::setIntro);
-    auto* browse = named(new QPushButton(QStringLiteral("&Browse"), info), "cmdLogoBrowse");
-    QObject::connect(browse, &QPushButton::clicked, page, [&commands] { commands.browseLogo(); });
+    bindLine(named(new QLineEdit(info), ctl::strLogoPath), boxes, &udtPresenterInfo::strLogoPath, &PresentationInfoBoxes::setLogoPath);
+    bindText(named(new QPlainTextEdit(info), ctl::strIntro), boxes, &udtPresenterInfo::strIntro, &PresentationInfoBoxes::setIntro);
+    auto* browse = named(new QPushButton(QStringLiteral("&Browse"), info), ctl::cmdLogoBrowse);
+    runsCommand(browse, actions, QStringLiteral("cmdLogoBrowse"));
 }
 
 } // namespace kalvio

@@ -1,6 +1,6 @@
 #include "model/Project.h"
-#include "shell/MainCommands.h"
 #include "ui/AppIcons.h"
+#include "shell/ControlNames.h"
 #include "ui/TabPages.h"
 
 #include <QCheckBox>
@@ -142,55 +142,52 @@ struct FtpBoxes {
 };
 
 // The rows of an FTP settings frame; names are the web ones or the media ones.
-FtpBoxes ftpRows(QGroupBox* frame, const char* const names[13])
+FtpBoxes ftpRows(QGroupBox* frame, const ctl::FtpFrameNames& names)
 {
     FtpBoxes b;
-    b.anonymous = named(new QCheckBox(QStringLiteral("Anonymous"), frame), names[0]);
-    b.site = named(new QLineEdit(frame), names[1]);
-    b.user = named(new QLineEdit(frame), names[2]);
-    b.pwd = named(new QLineEdit(frame), names[3]);
+    b.anonymous = named(new QCheckBox(QStringLiteral("Anonymous"), frame), names.anonymous);
+    b.site = named(new QLineEdit(frame), names.site);
+    b.user = named(new QLineEdit(frame), names.user);
+    b.pwd = named(new QLineEdit(frame), names.password);
     b.pwd->setEchoMode(QLineEdit::Password);
-    b.port = named(new QLineEdit(frame), names[4]);
-    b.dir = named(new QLineEdit(frame), names[5]);
-    label(frame, names[6], "FTP SITE");
-    label(frame, names[7], "UserName");
-    label(frame, names[8], "PassWord");
-    label(frame, names[9], "Port");
-    label(frame, names[10], "Directory");
-    button(frame, names[11], "TestFTP");
-    b.browse = button(frame, names[12], "Browse");
+    b.port = named(new QLineEdit(frame), names.port);
+    b.dir = named(new QLineEdit(frame), names.folder);
+    label(frame, names.siteLabel, "FTP SITE");
+    label(frame, names.userLabel, "UserName");
+    label(frame, names.passwordLabel, "PassWord");
+    label(frame, names.portLabel, "Port");
+    label(frame, names.folderLabel, "Directory");
+    button(frame, names.test, "TestFTP");
+    b.browse = button(frame, names.browse, "Browse");
     return b;
 }
 
 } // namespace
 
-void BuildPublishPage(QWidget* page, Project& project, MainCommands& commands)
+void BuildPublishPage(QWidget* page, Project& project, MainActions& actions)
 {
     auto* bind = new PublishPanelBinding(project.publishPanel, project, page);
 
     // "Web Content"
-    auto* web = named(new QGroupBox(QStringLiteral("Web Content"), page), "FrameWeb");
-    auto* local = named(new QRadioButton(QStringLiteral("Local disk"), web), "OptWebNative");
-    auto* ftp = named(new QRadioButton(QStringLiteral("FTP"), web), "optWebFTP");
-    label(web, "lblStartTime", "StartTime:");
-    bind->text(named(new QLineEdit(web), "txtStartTime"), &PublishPanelValues::txtStartTime);
-    label(web, "lblSeconds", "Seconds");
-    auto* startPage = named(new QLineEdit(web), "strWebUrl");
+    auto* web = named(new QGroupBox(QStringLiteral("Web Content"), page), ctl::FrameWeb);
+    auto* local = named(new QRadioButton(QStringLiteral("Local disk"), web), ctl::OptWebNative);
+    auto* ftp = named(new QRadioButton(QStringLiteral("FTP"), web), ctl::optWebFTP);
+    label(web, ctl::lblStartTime, "StartTime:");
+    bind->text(named(new QLineEdit(web), ctl::txtStartTime), &PublishPanelValues::txtStartTime);
+    label(web, ctl::lblSeconds, "Seconds");
+    auto* startPage = named(new QLineEdit(web), ctl::strWebUrl);
     bind->text(startPage, &PublishPanelValues::strWebUrl);
     startPage->setEnabled(false);
     startPage->hide();
 
-    auto* save = named(new QGroupBox(QStringLiteral("Local Folder"), web), "WebSaveFrame");
-    label(save, "lblWebSavePath", "Path");
-    bind->text(named(new QLineEdit(save), "strWebSavePath"), &PublishPanelValues::strWebSavePath);
-    button(save, "cmdWebBrowse", "&Browse");
-    button(save, "cmdWebCreate", "&Create");
+    auto* save = named(new QGroupBox(QStringLiteral("Local Folder"), web), ctl::WebSaveFrame);
+    label(save, ctl::lblWebSavePath, "Path");
+    bind->text(named(new QLineEdit(save), ctl::strWebSavePath), &PublishPanelValues::strWebSavePath);
+    button(save, ctl::cmdWebBrowse, "&Browse");
+    button(save, ctl::cmdWebCreate, "&Create");
 
-    auto* webFtp = named(new QGroupBox(QStringLiteral("FTP UPLOAD Settings"), web), "WebFTPFrame");
-    static const char* const webNames[13] = {"chkWebAnonymous", "strWebSite", "strWebUserName", "strWebPwd", "strWebPort",
-                                             "strWebFTPDir", "lblWebSite", "lblWebUserName", "lblWebPwd", "lblWebPort",
-                                             "lblWebFTPDir", "cmdWebTestFTP", "cmdFTPBrowse0"};
-    const FtpBoxes wb = ftpRows(webFtp, webNames);
+    auto* webFtp = named(new QGroupBox(QStringLiteral("FTP UPLOAD Settings"), web), ctl::WebFTPFrame);
+    const FtpBoxes wb = ftpRows(webFtp, ctl::kWebFtp);
     bind->flag(wb.anonymous, &PublishPanelValues::chkWebAnonymous);
     bind->text(wb.site, &PublishPanelValues::strWebSite);
     bind->text(wb.user, &PublishPanelValues::strWebUserName);
@@ -199,32 +196,28 @@ void BuildPublishPage(QWidget* page, Project& project, MainCommands& commands)
     bind->text(wb.dir, &PublishPanelValues::strWebFTPDir);
 
     // "Video URL"
-    auto* url = named(new QGroupBox(QStringLiteral("Video URL"), page), "FrameVideoUrl");
-    label(url, "lblMediaUrl", "Media Server URL");
-    bind->text(named(new QLineEdit(url), "strMediaUrl"), &PublishPanelValues::strMediaUrl);
-    label(url, "lblUrlSample1", "e.g. mms://media.example.com/talks/lecture.wmv");
-    label(url, "lblUrlSample2", "     http://media.example.com/talks/lecture.mp4");
-    label(url, "lblUrlSample3", "     rtsp://media.example.com/talks/lecture.rm");
-    auto* urlHelp = named(new QToolButton(url), "ImgVideoURLHelp");
+    auto* url = named(new QGroupBox(QStringLiteral("Video URL"), page), ctl::FrameVideoUrl);
+    label(url, ctl::lblMediaUrl, "Media Server URL");
+    bind->text(named(new QLineEdit(url), ctl::strMediaUrl), &PublishPanelValues::strMediaUrl);
+    label(url, ctl::lblUrlSample1, "e.g. mms://media.example.com/talks/lecture.wmv");
+    label(url, ctl::lblUrlSample2, "     http://media.example.com/talks/lecture.mp4");
+    label(url, ctl::lblUrlSample3, "     rtsp://media.example.com/talks/lecture.rm");
+    auto* urlHelp = named(new QToolButton(url), ctl::ImgVideoURLHelp);
     urlHelp->setIcon(AppIcons::button(QStringLiteral("help")));
     urlHelp->setToolTip(QStringLiteral("Help"));
     urlHelp->setAutoRaise(true);
-    QObject::connect(urlHelp, &QToolButton::clicked, page, [&commands] { commands.help(HelpTopic::publish()); });
+    runsCommand(urlHelp, actions, QStringLiteral("ImgVideoURLHelp"));
 
     // "Video/Audio"
-    auto* video = named(new QGroupBox(QStringLiteral("Video/Audio"), page), "FrameVideoFTP");
-    auto* hint = label(video, "lblMediaHint",
+    auto* video = named(new QGroupBox(QStringLiteral("Video/Audio"), page), ctl::FrameVideoFTP);
+    auto* hint = label(video, ctl::lblMediaHint,
                        "The video/audio file is published with the web content, in its \"video\" folder. "
                        "To send it to a media server of its own, publish by FTP and tick \"Publish to seperate place\".");
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* separate = named(new QCheckBox(QStringLiteral("Publish to seperate place"), page), "chkVideoToAnothor");
-    auto* mediaFtp = named(new QGroupBox(QStringLiteral("Media FTP Settings"), video), "MediaFTPFrame");
-    static const char* const mediaNames[13] = {"chkVideoAnonymous", "strMediaSite", "strMediaUserName", "strMediaPwd",
-                                               "strMediaPort", "strMediaFTPDir", "lblMediaSite", "lblMediaUserName",
-                                               "lblMediaPwd", "lblMediaPort", "lblMediaFTPDir", "cmdMediaTestFTP",
-                                               "cmdFTPBrowse1"};
-    const FtpBoxes mb = ftpRows(mediaFtp, mediaNames);
+    auto* separate = named(new QCheckBox(QStringLiteral("Publish to seperate place"), page), ctl::chkVideoToAnothor);
+    auto* mediaFtp = named(new QGroupBox(QStringLiteral("Media FTP Settings"), video), ctl::MediaFTPFrame);
+    const FtpBoxes mb = ftpRows(mediaFtp, ctl::kMediaFtp);
     bind->flag(mb.anonymous, &PublishPanelValues::chkVideoAnonymous);
     bind->text(mb.site, &PublishPanelValues::strMediaSite);
     bind->markModifiedOnEdit(mb.site);
@@ -234,12 +227,12 @@ void BuildPublishPage(QWidget* page, Project& project, MainCommands& commands)
     bind->text(mb.dir, &PublishPanelValues::strMediaFTPDir);
 
     // The local media folder and the media destination options are kept but never shown.
-    auto* mediaSave = named(new QGroupBox(QStringLiteral("Local Folder"), video), "MediaSaveFrame");
-    auto* mediaPath = named(new QLineEdit(mediaSave), "strMediaSavePath");
+    auto* mediaSave = named(new QGroupBox(QStringLiteral("Local Folder"), video), ctl::MediaSaveFrame);
+    auto* mediaPath = named(new QLineEdit(mediaSave), ctl::strMediaSavePath);
     bind->text(mediaPath, &PublishPanelValues::strMediaSavePath);
     mediaPath->setEnabled(false);
-    button(mediaSave, "cmdMediaBrowse", "&Browse")->setEnabled(false);
-    button(mediaSave, "cmdMediaCreate", "&Create")->setEnabled(false);
+    button(mediaSave, ctl::cmdMediaBrowse, "&Browse")->setEnabled(false);
+    button(mediaSave, ctl::cmdMediaCreate, "&Create")->setEnabled(false);
     mediaSave->hide();
     for (const auto& [name, caption] : {std::pair{"optMediaNative", "Local or Shared network location "}, std::pair{"optMediaFTP", "FTP"}}) {
         auto* option = named(new QRadioButton(QString::fromLatin1(caption), video), name);
@@ -247,10 +240,10 @@ void BuildPublishPage(QWidget* page, Project& project, MainCommands& commands)
         option->hide();
     }
 
-    button(page, "cmdPublish", "&Publish");
-    auto* progress = named(new QProgressBar(page), "pb");
+    button(page, ctl::cmdPublish, "&Publish");
+    auto* progress = named(new QProgressBar(page), ctl::pb);
     progress->hide();
-    label(page, "lblUpload", "")->hide();
+    label(page, ctl::lblUpload, "")->hide();
 
     bind->frames(save, webFtp, mediaFtp, hint);
     bind->options(local, ftp, separate);

@@ -1,38 +1,33 @@
 #include "ui/ShellCommands.h"
 
-#include "projectfile/ProjectCommands.h"
-
 #include "model/Project.h"
+#include "projectfile/ProjectCommands.h"
 #include "shell/MainActions.h"
 #include "shell/OptionsController.h"
+#include "timeline/TimelineSession.h"
 #include "ui/AboutWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
 #include "ui/SynchronizationUi.h"
-#include "timeline/TimelineSession.h"
 #include "ui/TemplateTabPage.h"
-#include "templates/TemplateLibrary.h"
 #include "util/Prompter.h"
 
+#include <QAction>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcMainCommands, "kalvio.shell.commands")
+Q_LOGGING_CATEGORY(lcShellCommands, "kalvio.shell.commands")
 
 namespace kalvio {
 
-ShellCommands::ShellCommands(Project& project, SettingsStore& settings, Prompter& prompter, QString programDir)
-    : m_project(project)
+ShellCommands::ShellCommands(Project& project, SettingsStore& settings, Prompter& prompter, QString programDir,
+                             Parts parts, QObject* parent)
+    : QObject(parent)
+    , m_project(project)
     , m_settings(settings)
     , m_prompter(prompter)
     , m_programDir(std::move(programDir))
-    , m_switcher(settings, project, [this](bool windowsMedia) {
-        if (m_window) {
-            m_window->actions().setPlayerKind(windowsMedia);
-            // The picker offers the templates of the new player kind.
-            m_window->templatePage()->library().UnLoadTemplate();
-        }
-    })
+    , m_parts(parts)
 {
 }
 
@@ -40,6 +35,68 @@ ShellCommands::~ShellCommands()
 {
     delete m_help;
     delete m_about;
+}
+
+void ShellCommands::bind(MainActions& actions)
+{
+    using Handler = void (ShellCommands::*)();
+    const std::pair<const char*, Handler> handlers[] = {
+        {"mnuNew", &ShellCommands::newProject},
+        {"mnuOpen", &ShellCommands::openProject},
+        {"mnuSave", &ShellCommands::saveProject},
+        {"mnuSaveAS", &ShellCommands::saveAs},
+        {"mnuExit", &ShellCommands::exitApp},
+        {"mnuZoomIn", &ShellCommands::zoomIn},
+        {"mnuZoomOut", &ShellCommands::zoomOut},
+        {"mnuOptions", &ShellCommands::options},
+        {"mnuBatchImport", &ShellCommands::batchImport},
+        {"mnuAutoTiming", &ShellCommands::autoTiming},
+        {"mnuGetTemplates", &ShellCommands::getMoreTemplates},
+        {"mnuAbout", &ShellCommands::about},
+        {"mnuDelete", &ShellCommands::deleteResource},
+        {"cmdLoadFile", &ShellCommands::loadFiles},
+        {"SetWM", &ShellCommands::switchToWM},
+        {"SetReal", &ShellCommands::switchToReal},
+        {"cmdLogoBrowse", &ShellCommands::browseLogo},
+    };
+    for (const auto& [name, handler] : handlers)
+        actions.handle(QString::fromLatin1(name), this, [this, handler = handler] { (this->*handler)(); });
+
+    const std::pair<const char*, QString> topics[] = {
+        {"mnuHelpContents", HelpTopic::introduction()},
+        {"imgHelp", HelpTopic::synchronize()},
+        {"ImgVideoURLHelp", HelpTopic::publish()},
+    };
+    for (const auto& [name, topic] : topics)
+        actions.handle(QString::fromLatin1(name), this, [this, topic = topic] { help(topic); });
+
+    const std::pair<const char*, ImportKind> imports[] = {
+        {"AVFile", ImportKind::AVFile}, {"PptFile", ImportKind::PowerPoint}, {"ImgFile", ImportKind::Image},
+        {"HTML", ImportKind::HTML},     {"Flash", ImportKind::Flash},        {"URL", ImportKind::URL},
+    };
+    const char* menuEntries[] = {"mnuVideo", "mnuPowerpoint", "mnuImage", "mnuWWW", "mnuFlash", "mnuURL"};
+    for (size_t i = 0; i < std::size(imports); ++i) {
+        const ImportKind kind = imports[i].second;
+        actions.handle(QString::fromLatin1(menuEntries[i]), this, [this, kind] { importKind(kind, false); });
+        actions.handle(QStringLiteral("InputMenu.") + QLatin1String(imports[i].first), this,
+                       [this, kind] { importKind(kind, true); });
+    }
+
+    // A recent entry opens the path it shows.
+    for (int i = 1; i <= MainActions::RecentEntries; ++i) {
+        QAction* entry = actions.action(QStringLiteral("mnuRecent%1").arg(i));
+        actions.handle(entry->objectName(), this, [this, entry] { openRecent(entry->data().toString()); });
+    }
+
+    if (TimelineSession* session = m_parts.session) {
+        auto zoomState = [&actions, session] {
+            actions.setZoomState(session->timeline.canZoomIn(), session->timeline.canZoomOut());
+        };
+        connect(&session->timeline, &TimelineController::zoomStateChanged, this, zoomState);
+        zoomState();
+        connect(&session->switcher, &MediaPlayerSwitcher::playerKindChanged, this,
+                [&actions](bool windowsMedia) { actions.setPlayerKind(windowsMedia); });
+    }
 }
 
 HelpWindow* ShellCommands::helpWindow() const
@@ -54,53 +111,53 @@ AboutWindow* ShellCommands::aboutWindow() const
 
 void ShellCommands::waiting(const char* command) const
 {
-    qCInfo(lcMainCommands) << command << "is not connected to its controller yet";
+    qCInfo(lcShellCommands) << command << "is not connected to its controller yet";
 }
 
 void ShellCommands::newProject()
 {
-    if (m_projectCommands)
-        m_projectCommands->New();
+    if (m_parts.projectCommands)
+        m_parts.projectCommands->New();
     else
         waiting("New");
 }
 
 void ShellCommands::openProject()
 {
-    if (m_projectCommands)
-        m_projectCommands->Open();
+    if (m_parts.projectCommands)
+        m_parts.projectCommands->Open();
     else
         waiting("Open");
 }
 
 void ShellCommands::saveProject()
 {
-    if (m_projectCommands)
-        m_projectCommands->Save();
+    if (m_parts.projectCommands)
+        m_parts.projectCommands->Save();
     else
         waiting("Save Project");
 }
 
 void ShellCommands::saveAs()
 {
-    if (m_projectCommands)
-        m_projectCommands->SaveAs();
+    if (m_parts.projectCommands)
+        m_parts.projectCommands->SaveAs();
     else
         waiting("Save As");
 }
 
-void ShellCommands::openRecent(int, const QString& path)
+void ShellCommands::openRecent(const QString& path)
 {
-    if (m_projectCommands)
-        m_projectCommands->OpenRecent(path);
+    if (m_parts.projectCommands)
+        m_parts.projectCommands->OpenRecent(path);
     else
         waiting("Open recent");
 }
 
 void ShellCommands::openProjectFile(const QString& path)
 {
-    if (m_projectCommands)
-        m_projectCommands->openHandedOver(path);
+    if (m_parts.projectCommands)
+        m_parts.projectCommands->openHandedOver(path);
     else
         waiting("Open project file");
 }
@@ -118,37 +175,34 @@ void ShellCommands::loadFiles()
 void ShellCommands::exitApp()
 {
     // Exactly as the close box: the close guard may keep the window open.
-    if (m_window)
-        m_window->close();
+    if (m_parts.window)
+        m_parts.window->close();
 }
 
 void ShellCommands::zoomIn()
 {
-    if (m_sync)
-        m_sync->session().timeline.ZoomTimelineIn();
+    if (m_parts.session)
+        m_parts.session->timeline.ZoomTimelineIn();
     else
         waiting("Zoom Timeline In");
 }
 
 void ShellCommands::zoomOut()
 {
-    if (m_sync)
-        m_sync->session().timeline.ZoomTimelineOut();
+    if (m_parts.session)
+        m_parts.session->timeline.ZoomTimelineOut();
     else
         waiting("Zoom Timeline Out");
 }
 
-PlayerSwitcher& ShellCommands::playerSwitcher()
-{
-    if (m_sync)
-        return m_sync->session().switcher;
-    return m_switcher;
-}
-
 void ShellCommands::options()
 {
-    OptionsController controller(m_settings, m_project, playerSwitcher());
-    OptionsDialog dialog(controller, m_window);
+    if (!m_parts.session) {
+        waiting("Options");
+        return;
+    }
+    OptionsController controller(m_settings, m_project, m_parts.session->switcher);
+    OptionsDialog dialog(controller, m_parts.window);
     dialog.exec();
 }
 
@@ -159,8 +213,8 @@ void ShellCommands::batchImport()
 
 void ShellCommands::autoTiming()
 {
-    if (m_sync)
-        m_sync->showAutoTiming(m_window);
+    if (m_parts.sync)
+        m_parts.sync->showAutoTiming(m_parts.window);
     else
         waiting("Automatic Timing");
 }
@@ -168,7 +222,7 @@ void ShellCommands::autoTiming()
 void ShellCommands::help(const QString& topic)
 {
     if (!m_help)
-        m_help = new HelpWindow(m_programDir + QStringLiteral("/shares/help"), m_window);
+        m_help = new HelpWindow(m_programDir + QStringLiteral("/shares/help"), m_parts.window);
     m_help->showTopic(topic);
     m_help->show();
     m_help->raise();
@@ -177,14 +231,20 @@ void ShellCommands::help(const QString& topic)
 
 void ShellCommands::getMoreTemplates()
 {
-    if (m_window)
-        m_window->templatePage()->getMoreTemplates();
+    if (m_parts.window)
+        m_parts.window->templatePage()->getMoreTemplates();
+    else
+        waiting("Get more templates");
 }
 
 void ShellCommands::about()
 {
+    if (!m_parts.versions) {
+        waiting("About");
+        return;
+    }
     if (!m_about)
-        m_about = new AboutWindow(m_window);
+        m_about = new AboutWindow(*m_parts.versions, m_parts.window);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
@@ -192,12 +252,18 @@ void ShellCommands::about()
 
 void ShellCommands::switchToWM()
 {
-    playerSwitcher().SetWM();
+    if (m_parts.session)
+        m_parts.session->switcher.SetWM();
+    else
+        waiting("Windows Media");
 }
 
 void ShellCommands::switchToReal()
 {
-    playerSwitcher().SetReal();
+    if (m_parts.session)
+        m_parts.session->switcher.SetReal();
+    else
+        waiting("Real Media");
 }
 
 void ShellCommands::deleteResource()
@@ -215,14 +281,6 @@ void ShellCommands::browseLogo()
     // A cancelled dialog empties the logo box.
     m_project.infoBoxes.setLogoPath(m_prompter.openFile(request).path);
     m_project.setModified(true);
-}
-
-void ShellCommands::tabChanged(int previousTab, int newTab)
-{
-    // Stopping the player, repairing the outline levels and handing the media back to the player
-    // belong to the synchronization part; the preview will join here.
-    if (m_sync)
-        m_sync->tabChanged(previousTab, newTab);
 }
 
 } // namespace kalvio

@@ -1,62 +1,81 @@
 #pragma once
 
-#include "shell/MainCommands.h"
-#include "shell/SettingPlayerSwitcher.h"
+#include "shell/CommandArguments.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
 namespace kalvio {
 
 class AboutWindow;
+class ComponentVersionProbe;
 class HelpWindow;
+class MainActions;
 class MainWindow;
 class Project;
 class ProjectCommands;
 class Prompter;
 class SettingsStore;
 class SynchronizationUi;
+class TimelineSession;
 
-// The main window's commands as the application runs them. The commands of the shell itself
-// (Exit, Options, Help, About, the player buttons, the logo box) are carried out here; every
-// other entry point is the place where its subsystem's controller is called.
-class ShellCommands : public MainCommands {
+// The handlers of the main window's commands. The shell's own commands (Exit, Options, Help,
+// About, the logo box) are carried out here; for every other command this is the one place that
+// connects it to the controller of its subsystem.
+class ShellCommands : public QObject {
+    Q_OBJECT
 public:
-    ShellCommands(Project& project, SettingsStore& settings, Prompter& prompter, QString programDir);
+    // The parts the commands reach. A part that is missing leaves its commands waiting: they log
+    // that they are not connected yet and do nothing.
+    struct Parts {
+        MainWindow* window = nullptr;
+        ProjectCommands* projectCommands = nullptr;        // New, Open, Save, Save As, recent entries
+        TimelineSession* session = nullptr;                // zoom, the player switch
+        SynchronizationUi* sync = nullptr;                 // the automatic timing dialog
+        const ComponentVersionProbe* versions = nullptr;  // what the about window shows
+    };
+
+    ShellCommands(Project& project, SettingsStore& settings, Prompter& prompter, QString programDir, Parts parts,
+                  QObject* parent = nullptr);
     ~ShellCommands() override;
 
-    // The window the commands act on; set once it exists.
-    void setWindow(MainWindow* window) { m_window = window; }
+    // Connects every command of the table to its handler, and the enabled states of the player
+    // and zoom commands to the controllers that decide them.
+    void bind(MainActions& actions);
+
     HelpWindow* helpWindow() const;
     AboutWindow* aboutWindow() const;
-    PlayerSwitcher& playerSwitcher();
-    // The File commands (New, Open, Save, Save As, recent entries, projects named from outside).
-    void setProjectCommands(ProjectCommands* commands) { m_projectCommands = commands; }
-    // The player, timeline and synchronization part; its player switch replaces the plain one.
-    void setSynchronization(SynchronizationUi* sync) { m_sync = sync; }
 
-    void newProject() override;
-    void openProject() override;
-    void saveProject() override;
-    void saveAs() override;
-    void openRecent(int number, const QString& path) override;
-    void openProjectFile(const QString& path) override;
-    void importKind(ImportKind kind, bool fromToolbarMenu) override;
-    void loadFiles() override;
-    void exitApp() override;
-    void zoomIn() override;
-    void zoomOut() override;
-    void options() override;
-    void batchImport() override;
-    void autoTiming() override;
-    void help(const QString& topic) override;
-    void getMoreTemplates() override;
-    void about() override;
-    void switchToWM() override;
-    void switchToReal() override;
-    void deleteResource() override;
-    void browseLogo() override;
-    void tabChanged(int previousTab, int newTab) override;
+    // A project named outside the menus (a second start hands it over): opened like a recent
+    // entry, after the question about unsaved changes.
+    void openProjectFile(const QString& path);
+
+    void newProject();
+    void openProject();
+    void saveProject();
+    void saveAs();
+    void openRecent(const QString& path);
+    // File > "&Import" entry, or the tool bar's import menu (fromToolbarMenu sets blnFromToolbarMenu).
+    void importKind(ImportKind kind, bool fromToolbarMenu);
+    // The import button: the "Input" tool-bar button and "Load  Files" (cmdLoadFile).
+    void loadFiles();
+    // "&Exit": closes the main window as its close box does.
+    void exitApp();
+    void zoomIn();
+    void zoomOut();
+    void options();
+    void batchImport();
+    void autoTiming();
+    void help(const QString& topic);
+    void getMoreTemplates();
+    void about();
+    void switchToWM();
+    void switchToReal();
+    // The resource tree's "&Delete" (popup entry and cmdTvwDel).
+    void deleteResource();
+    // "&Browse" beside the logo box of "Presentation Info".
+    void browseLogo();
 
 private:
     // A command whose subsystem has not been connected yet.
@@ -66,10 +85,7 @@ private:
     SettingsStore& m_settings;
     Prompter& m_prompter;
     QString m_programDir;
-    SettingPlayerSwitcher m_switcher;
-    MainWindow* m_window = nullptr;
-    ProjectCommands* m_projectCommands = nullptr;
-    SynchronizationUi* m_sync = nullptr;
+    Parts m_parts;
     QPointer<HelpWindow> m_help;
     QPointer<AboutWindow> m_about;
 };

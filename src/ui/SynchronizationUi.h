@@ -7,9 +7,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
-class QAction;
 #include <QPointer>
-#include <memory>
 
 namespace kalvio {
 
@@ -23,19 +21,19 @@ class TimelinePicture;
 class TimelineSession;
 class TimelineStripWidget;
 
-// The timeline and synchronization part of the main window: the libmpv player, the session of
-// controllers on it, and the widgets that show them (player host, timeline strip, synchronization
-// list, automatic timing dialog). The window places the widgets; the application connects the
-// hooks of the player switch.
+// The timeline and synchronization part of the main window: the widgets that show the libmpv
+// player and the session of controllers on it (player host, timeline strip, synchronization list,
+// automatic timing dialog). The application makes the player and the session; the window places
+// the widgets.
 class SynchronizationUi : public QObject {
     Q_OBJECT
 public:
-    SynchronizationUi(Project& project, SettingsStore& settings, Prompter& prompter, QString programDir,
-                      PlayerSwitchHooks switchHooks, QObject* parent = nullptr);
+    SynchronizationUi(Project& project, Prompter& prompter, QString programDir, MpvPlayer& player,
+                      TimelineSession& session, QObject* parent = nullptr);
     ~SynchronizationUi() override;
 
-    MpvPlayer& player() { return *m_player; }
-    TimelineSession& session() { return *m_session; }
+    MpvPlayer& player() { return m_player; }
+    TimelineSession& session() { return m_session; }
 
     // The widgets, made once each; the caller's parent takes ownership.
     PlayerHostWidget* playerHost(QWidget* parent);
@@ -46,12 +44,9 @@ public:
     SyncListWidget* syncList(QWidget* parent);
 
     // Ties controls the window made itself to the commands: the synchronization list and its
-    // buttons, the "&Next" button, and the zoom buttons of Toolbar2 (which follow the enabled
-    // state of the zoom commands; their clicks reach ZoomTimelineIn/Out through the window's
-    // commands).
+    // buttons, and the "&Next" button.
     void bindSyncList(QAbstractItemView* view, SyncListBinding::Buttons buttons);
     void bindNextButton(QAbstractButton* button);
-    void bindZoomButtons(QAction* zoomIn, QAction* zoomOut);
 
     // Start-up: the page of the stored kind and the tool-bar buttons.
     void loadPlayer(bool windowsMedia);
@@ -67,8 +62,8 @@ private:
     Project& m_project;
     Prompter& m_prompter;
     QString m_programDir;
-    std::unique_ptr<MpvPlayer> m_player;
-    std::unique_ptr<TimelineSession> m_session;
+    MpvPlayer& m_player;
+    TimelineSession& m_session;
     QPointer<PlayerHostWidget> m_host;
     QPointer<TimelineStripWidget> m_strip;
     QPointer<TimelinePicture> m_picture;

@@ -1,7 +1,7 @@
 #include "model/Project.h"
 #include "model/ResourceTreeModel.h"
-#include "shell/MainCommands.h"
 #include "ui/AppIcons.h"
+#include "shell/ControlNames.h"
 #include "ui/TabPages.h"
 
 #include <QHeaderView>
@@ -39,9 +39,9 @@ QToolButton* pictureButton(QWidget* page, const char* name, const char* icon, co
 
 } // namespace
 
-void BuildSynchronizePage(QWidget* page, Project& project, MainCommands& commands)
+void BuildSynchronizePage(QWidget* page, Project& project, MainActions& actions)
 {
-    auto* tree = named(new QTreeView(page), "FileTreeView");
+    auto* tree = named(new QTreeView(page), ctl::FileTreeView);
     auto* proxy = new TreeImageProxy(tree);
     proxy->setSourceModel(&project.resourceTree);
     tree->setModel(proxy);
@@ -51,14 +51,14 @@ void BuildSynchronizePage(QWidget* page, Project& project, MainCommands& command
     QObject::connect(&project.resourceTree, &QAbstractItemModel::rowsInserted, tree,
                      [tree](const QModelIndex& parent) { tree->expand(static_cast<QAbstractProxyModel*>(tree->model())->mapFromSource(parent)); });
 
-    auto* load = named(new QPushButton(QStringLiteral("Load  Files"), page), "cmdLoadFile");
-    QObject::connect(load, &QPushButton::clicked, page, [&commands] { commands.loadFiles(); });
-    auto* del = pictureButton(page, "cmdTvwDel", "delete", "Delete");
+    auto* load = named(new QPushButton(QStringLiteral("Load  Files"), page), ctl::cmdLoadFile);
+    runsCommand(load, actions, QStringLiteral("cmdLoadFile"));
+    auto* del = pictureButton(page, ctl::cmdTvwDel, "delete", "Delete");
     del->setEnabled(false);
-    QObject::connect(del, &QToolButton::clicked, page, [&commands] { commands.deleteResource(); });
+    runsCommand(del, actions, QStringLiteral("mnuDelete"));
 
     // The slide view: a stretched picture, and the page viewer of the same place for pages.
-    auto* slide = named(new QLabel(page), "ImgPPT");
+    auto* slide = named(new QLabel(page), ctl::ImgPPT);
     slide->setFrameShape(QFrame::Box);
     slide->setScaledContents(true);
     slide->setAlignment(Qt::AlignCenter);
@@ -67,11 +67,11 @@ void BuildSynchronizePage(QWidget* page, Project& project, MainCommands& command
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, QColor(0x90, 0x90, 0x90));
     slide->setPalette(white);
-    auto* viewer = named(new QWidget(page), "WBHtml");
+    auto* viewer = named(new QWidget(page), ctl::WBHtml);
     viewer->hide();
 
     // The player host takes the place of this picture.
-    auto* player = named(new QLabel(page), "PicVideo");
+    auto* player = named(new QLabel(page), ctl::PicVideo);
     player->setFrameShape(QFrame::Box);
     player->setAutoFillBackground(true);
     player->setAlignment(Qt::AlignCenter);
@@ -80,19 +80,19 @@ void BuildSynchronizePage(QWidget* page, Project& project, MainCommands& command
     player->setPalette(dark);
     player->setPixmap(AppIcons::button(QStringLiteral("player")).pixmap(64, 64));
 
-    auto* help = pictureButton(page, "imgHelp", "help", "Help");
+    auto* help = pictureButton(page, ctl::imgHelp, "help", "Help");
     help->setAutoRaise(true);
-    QObject::connect(help, &QToolButton::clicked, page, [&commands] { commands.help(HelpTopic::synchronize()); });
+    runsCommand(help, actions, QStringLiteral("imgHelp"));
 
-    auto* list = named(new QListView(page), "List1");
+    auto* list = named(new QListView(page), ctl::List1);
     list->setModel(&project.slideList);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    pictureButton(page, "cmdListUp", "up", "Move Up")->setEnabled(false);
-    pictureButton(page, "cmdListDown", "down", "Move Down")->setEnabled(false);
-    pictureButton(page, "cmdListDelete", "delete", "Delete")->setEnabled(false);
-    named(new QPushButton(QStringLiteral("&Edit"), page), "cmdListEdit");
-    auto* next = named(new QPushButton(QStringLiteral("&Next"), page), "cmdNext");
+    pictureButton(page, ctl::cmdListUp, "up", "Move Up")->setEnabled(false);
+    pictureButton(page, ctl::cmdListDown, "down", "Move Down")->setEnabled(false);
+    pictureButton(page, ctl::cmdListDelete, "delete", "Delete")->setEnabled(false);
+    named(new QPushButton(QStringLiteral("&Edit"), page), ctl::cmdListEdit);
+    auto* next = named(new QPushButton(QStringLiteral("&Next"), page), ctl::cmdNext);
     next->setToolTip(QStringLiteral("Add to Timeline"));
 }
 

@@ -1,12 +1,10 @@
 #include "ui/TemplateTabPage.h"
 
-#include "model/Project.h"
 #include "util/SettingsStore.h"
 #include "templates/TemplateLibrary.h"
 #include "templates/TemplatePageAddress.h"
 #include "ui/TemplatePickerWidget.h"
 #include "ui/Twips.h"
-#include "ui/WidgetPrompter.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -38,19 +36,17 @@ QRect toPixels(const TwipsRect& r, const QWidget* w)
 
 } // namespace
 
-TemplateTabPage::TemplateTabPage(Project& project, SettingsStore& settings, const QString& programDir, QWidget* parent)
+TemplateTabPage::TemplateTabPage(TemplateLibrary& library, SettingsStore& settings, QWidget* parent)
     : QWidget(parent)
-    , m_project(project)
+    , m_library(library)
     , m_settings(settings)
-    , m_prompter(std::make_unique<WidgetPrompter>(this))
-    , m_library(std::make_unique<TemplateLibrary>(project, *m_prompter, programDir))
 {
     setObjectName(QStringLiteral("TemplateTabPage"));
 
     m_prompt = new QLabel(QStringLiteral("Please select a template for your presentation"), this);
     m_prompt->setObjectName(QStringLiteral("lblSelectTemplate"));
 
-    m_picker = new TemplatePickerWidget(*m_library, this);
+    m_picker = new TemplatePickerWidget(m_library, this);
 
     m_descriptionFrame = new QGroupBox(QStringLiteral("Template Description"), this);
     m_descriptionFrame->setObjectName(QStringLiteral("fraTemplate"));
@@ -65,8 +61,8 @@ TemplateTabPage::TemplateTabPage(Project& project, SettingsStore& settings, cons
     m_getMore->setObjectName(QStringLiteral("cmdGetMoreTemplates"));
     connect(m_getMore, &QPushButton::clicked, this, &TemplateTabPage::getMoreTemplates);
 
-    connect(m_library.get(), &TemplateLibrary::descriptionChanged, this, &TemplateTabPage::showDescription);
-    showDescription(m_library->txtTemplate());
+    connect(&m_library, &TemplateLibrary::descriptionChanged, this, &TemplateTabPage::showDescription);
+    showDescription(m_library.txtTemplate());
     placeControls();
 }
 
@@ -77,10 +73,9 @@ TemplateTabPage::~TemplateTabPage()
     m_picker = nullptr;
 }
 
-TemplateTabPage* TemplateTabPage::install(QWidget* tabPage, Project& project, SettingsStore& settings,
-                                          const QString& programDir)
+TemplateTabPage* TemplateTabPage::install(QWidget* tabPage, TemplateLibrary& library, SettingsStore& settings)
 {
-    auto* page = new TemplateTabPage(project, settings, programDir, tabPage);
+    auto* page = new TemplateTabPage(library, settings, tabPage);
     auto* layout = new QVBoxLayout(tabPage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -97,7 +92,7 @@ void TemplateTabPage::showDescription(const QString& text)
 
 void TemplateTabPage::placeControls()
 {
-    const TemplateAreaLayout l = LayOutTemplateArea(m_library->sngTemplateScale(), kPickerLeft, kPickerTop,
+    const TemplateAreaLayout l = LayOutTemplateArea(m_library.sngTemplateScale(), kPickerLeft, kPickerTop,
                                                     kButtonWidth, kButtonHeight);
     m_prompt->setGeometry(toPixels({kPromptLeft, kPromptTop, l.picker.width, 300}, this));
     m_picker->setGeometry(toPixels(l.picker, this));
@@ -108,7 +103,7 @@ void TemplateTabPage::placeControls()
 
 bool TemplateTabPage::applyWindowLayout(double windowWidth, double avail)
 {
-    const double scale = TemplateScaleForWindow(windowWidth, avail, m_library->sngTemplateScale());
+    const double scale = TemplateScaleForWindow(windowWidth, avail, m_library.sngTemplateScale());
     if (scale > 0) {
         setPickerScale(scale);
         return true;
@@ -124,9 +119,9 @@ void TemplateTabPage::setPickerWidth(double twips)
 
 void TemplateTabPage::setPickerScale(double scale)
 {
-    m_library->setTemplateScale(static_cast<float>(scale));
+    m_library.setTemplateScale(static_cast<float>(scale));
     placeControls();
-    m_library->UnLoadTemplate();
+    m_library.UnLoadTemplate();
 }
 
 void TemplateTabPage::getMoreTemplates()

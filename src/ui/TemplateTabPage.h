@@ -3,7 +3,6 @@
 #include "templates/TemplateGeometry.h"
 
 #include <QWidget>
-#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -12,25 +11,22 @@ class QPushButton;
 
 namespace kalvio {
 
-class Project;
 class SettingsStore;
 class TemplateLibrary;
 class TemplatePickerWidget;
-class WidgetPrompter;
 
 // The "Te&mplate" tab: the prompt, the template picker, the "Template Description" box and
-// "&Get More Templates". It owns the template library controller of the window.
+// "&Get More Templates". It shows the window's template library.
 class TemplateTabPage : public QWidget {
     Q_OBJECT
 public:
-    TemplateTabPage(Project& project, SettingsStore& settings, const QString& programDir, QWidget* parent = nullptr);
+    TemplateTabPage(TemplateLibrary& library, SettingsStore& settings, QWidget* parent = nullptr);
     ~TemplateTabPage() override;
 
     // Creates the page inside `tabPage` (filling it) and returns it.
-    static TemplateTabPage* install(QWidget* tabPage, Project& project, SettingsStore& settings,
-                                    const QString& programDir);
+    static TemplateTabPage* install(QWidget* tabPage, TemplateLibrary& library, SettingsStore& settings);
 
-    TemplateLibrary& library() { return *m_library; }
+    TemplateLibrary& library() { return m_library; }
     TemplatePickerWidget* picker() const { return m_picker; }
     QPlainTextEdit* descriptionBox() const { return m_text; }
     QPushButton* getMoreButton() const { return m_getMore; }
@@ -51,10 +47,8 @@ private:
     void placeControls();
     void showDescription(const QString& text);
 
-    Project& m_project;
+    TemplateLibrary& m_library;
     SettingsStore& m_settings;
-    std::unique_ptr<WidgetPrompter> m_prompter;
-    std::unique_ptr<TemplateLibrary> m_library;
     QLabel* m_prompt = nullptr;
     TemplatePickerWidget* m_picker = nullptr;
     QGroupBox* m_descriptionFrame = nullptr;

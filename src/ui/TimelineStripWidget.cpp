@@ -236,10 +236,14 @@ TimelineStripWidget::TimelineStripWidget(Project& project, TimelineController& t
     m_zoomBar = new QToolBar(this);
     m_zoomBar->setObjectName(QStringLiteral("Toolbar2"));
     m_zoomBar->setOrientation(Qt::Vertical);
-    timeline.zoomInAction.setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    timeline.zoomOutAction.setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    m_zoomBar->addAction(&timeline.zoomInAction);
-    m_zoomBar->addAction(&timeline.zoomOutAction);
+    QAction* zoomIn = m_zoomBar->addAction(style()->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("Zoom Timeline In"),
+                                           &timeline, &TimelineController::ZoomTimelineIn);
+    QAction* zoomOut = m_zoomBar->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Zoom Timeline Out"),
+                                            &timeline, &TimelineController::ZoomTimelineOut);
+    connect(&timeline, &TimelineController::zoomStateChanged, this, [&timeline, zoomIn, zoomOut] {
+        zoomIn->setEnabled(timeline.canZoomIn());
+        zoomOut->setEnabled(timeline.canZoomOut());
+    });
     auto* bar = new QWidget(this);
     auto* barLayout = new QVBoxLayout(bar);
     barLayout->setContentsMargins(0, twipsToPixels(200, this), 0, 0);

@@ -39,6 +39,7 @@ public:
     bool setInstalls(qint32 value);
 
     QString userFile() const;
+    QString machineFile() const { return m_machineFile; }
 
 private:
     std::unique_ptr<QSettings> m_user;

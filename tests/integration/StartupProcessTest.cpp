@@ -1,3 +1,4 @@
+#include "shell/WorkFolders.h"
 #include "support/TempEnv.h"
 
 #include <QDir>
@@ -58,7 +59,11 @@ TEST(StartupProcess, FirstStartThenASecondCopyHandsOverAndEnds)
     EXPECT_EQ(stored.value(QStringLiteral("Settings/objPlayer")).toString(), QStringLiteral("MediaPlayer"));
     EXPECT_EQ(stored.value(QStringLiteral("Settings/SavePptAS")).toString(), QStringLiteral("htm"));
     EXPECT_FALSE(stored.value(QStringLiteral("Settings/Width")).toString().isEmpty());
-    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("tmp/Kalvio/previewdir/preview"))).exists());
+    // The work folders and the socket later copies hand over to are this user's own.
+    const QString root = home.filePath(QStringLiteral("tmp/") + kalvio::WorkRootName());
+    EXPECT_TRUE(QDir(root + QStringLiteral("/previewdir/preview")).exists());
+    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/instance.socket")).exists());
 
     QProcess second;
     second.setProcessEnvironment(cleanUser(home));

@@ -1,5 +1,5 @@
+#include "app/AppParts.h"
 #include "platform/MpvPlayer.h"
-#include "shell/MainCommands.h"
 #include "support/TestMedia.h"
 #include "support/TimelineFakes.h"
 #include "timeline/TimelineSession.h"
@@ -45,34 +45,6 @@ std::optional<QPoint> grabPoint(TimelinePicture* picture, int k, int markerLeftU
     return std::nullopt;
 }
 
-// The window's commands as the application routes them to the synchronization part.
-class RoutedCommands : public MainCommands {
-public:
-    SynchronizationUi* sync = nullptr;
-    void newProject() override {}
-    void openProject() override {}
-    void saveProject() override {}
-    void saveAs() override {}
-    void openRecent(int, const QString&) override {}
-    void openProjectFile(const QString&) override {}
-    void importKind(ImportKind, bool) override {}
-    void loadFiles() override {}
-    void exitApp() override {}
-    void zoomIn() override { sync->session().timeline.ZoomTimelineIn(); }
-    void zoomOut() override { sync->session().timeline.ZoomTimelineOut(); }
-    void options() override {}
-    void batchImport() override {}
-    void autoTiming() override {}
-    void help(const QString&) override {}
-    void getMoreTemplates() override {}
-    void about() override {}
-    void switchToWM() override { sync->session().switcher.SetWM(); }
-    void switchToReal() override { sync->session().switcher.SetReal(); }
-    void deleteResource() override {}
-    void browseLogo() override {}
-    void tabChanged(int previousTab, int newTab) override { sync->tabChanged(previousTab, newTab); }
-};
-
 // The main window with a generated video: "&Next" while it plays, the playhead following, and a
 // marker dragged on the strip with the list following.
 TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
@@ -84,12 +56,10 @@ TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
     Project project;
     SettingsStore settings(dir.filePath(QStringLiteral("user.conf")), dir.filePath(QStringLiteral("machine.conf")));
     settings.saveSetting(QStringLiteral("RehearseTiming"), QStringLiteral("0"));
-    ScriptedPrompter prompter;
-    RoutedCommands commands;
-    MainWindow window(project, settings, QStringLiteral(KALVIO_BINARY_DIR) + QStringLiteral("/bin"), commands);
-    SynchronizationUi sync(project, settings, prompter, QStringLiteral(KALVIO_BINARY_DIR) + QStringLiteral("/bin"), {});
-    commands.sync = &sync;
-    window.hostSynchronization(sync);
+    // The window with its parts as the application builds them.
+    AppParts parts(project, settings, QStringLiteral(KALVIO_BINARY_DIR) + QStringLiteral("/bin"), {});
+    MainWindow& window = *parts.window;
+    SynchronizationUi& sync = parts.sync;
     window.loadPlayer(true);
     window.resize(1200, 900);
     window.show();
@@ -165,11 +135,11 @@ TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
     EXPECT_TRUE(window.statusPanel(0)->text().isEmpty());
 
     // The zoom buttons of the window follow the zoom commands.
-    QAction* zoomIn = window.actions().action(QStringLiteral("Toolbar2.ZoomIn"));
+    QAction* zoomIn = window.actions().action(QStringLiteral("mnuZoomIn"));
     zoomIn->trigger(); // at factor 1: nothing but the button turning off
     EXPECT_EQ(session.timeline.geometry().intZoomLevel, 1);
     EXPECT_FALSE(zoomIn->isEnabled());
-    window.actions().action(QStringLiteral("Toolbar2.ZoomOut"))->trigger();
+    window.actions().action(QStringLiteral("mnuZoomOut"))->trigger();
     EXPECT_EQ(session.timeline.geometry().intZoomLevel, 2);
     EXPECT_TRUE(zoomIn->isEnabled());
 

@@ -145,10 +145,8 @@ TEST_F(ProjectCommandsTest, ExitAsksTheWindowToClose)
 {
     int asked = 0;
     QObject::connect(commands.get(), &ProjectCommands::exitRequested, [&] { ++asked; });
-    commands->exitAction()->trigger();
+    commands->Exit();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(commands->newAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
-    EXPECT_EQ(commands->saveAsAction()->text(), QStringLiteral("Save &As"));
 }
 
 // A small file system of our own, so a write can really fail (even for root).
@@ -253,17 +251,11 @@ TEST_F(ProjectCommandsTest, ADeletedFileLeavesAGapInTheMenuAndTheWelcomeList)
     for (const char* name : {"three.nct", "two.nct", "one.nct"})
         recent.AddRecentProject(path(QString::fromLatin1(name)));
     QFile::remove(path(QStringLiteral("two.nct")));
-    commands->FillRecentMenu();
-    const auto& entries = commands->recentActions();
-    EXPECT_TRUE(commands->recentSeparator()->isVisible());
-    EXPECT_TRUE(entries[0]->isVisible());
-    EXPECT_FALSE(entries[1]->isVisible());
-    EXPECT_TRUE(entries[2]->isVisible());
-    EXPECT_FALSE(entries[3]->isVisible());
-    EXPECT_EQ(entries[2]->text(), path(QStringLiteral("three.nct")));
+    const QVector<RecentEntry> entries = recent.existingEntries();
+    EXPECT_EQ(entries, (QVector<RecentEntry>{{1, path(QStringLiteral("one.nct"))}, {3, path(QStringLiteral("three.nct"))}}));
 
     // Choosing the entry opens its path.
-    entries[2]->trigger();
+    commands->OpenRecent(entries[1].path);
     EXPECT_EQ(project.strProjectFile, path(QStringLiteral("three.nct")));
 
     Project fresh;

@@ -1,123 +1,155 @@
 #include "shell/MainActions.h"
-#include "shell/MainCommands.h"
-#include "support/RecordingMainCommands.h"
+#include "support/CommandRecorder.h"
 
 #include <QAction>
-#include <QSignalSpy>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 using namespace kalvio;
 
-
-TEST(MainActions, EveryEntryAndButtonRunsItsCommand)
+// Every command is one action with its caption, shortcut, tool-bar text and tooltip; the menus and
+// tool bars name only commands of the table, and no command shows twice where the author meets it.
+TEST(MainActions, OneActionPerCommandWithItsTexts)
 {
-    RecordingMainCommands commands;
-    MainActions actions(commands);
-    QSignalSpy tabs(&actions, &MainActions::tabRequested);
-
-    const std::pair<const char*, const char*> cases[] = {
-        {"mnuNew", "newProject"},
-        {"mnuOpen", "openProject"},
-        {"mnuSave", "saveProject"},
-        {"mnuSaveAS", "saveAs"},
-        {"mnuVideo", "import 0"},
-        {"mnuPowerpoint", "import 1"},
-        {"mnuImage", "import 2"},
-        {"mnuWWW", "import 3"},
-        {"mnuFlash", "import 4"},
-        {"mnuURL", "import 5"},
-        {"mnuExit", "exitApp"},
-        {"mnuZoomIn", "zoomIn"},
-        {"mnuZoomOut", "zoomOut"},
-        {"mnuOptions", "options"},
-        {"mnuBatchImport", "batchImport"},
-        {"mnuAutoTiming", "autoTiming"},
-        {"mnuHelpContents", "help /introduction.htm"},
-        {"mnuGetTemplates", "getMoreTemplates"},
-        {"mnuAbout", "about"},
-        {"mnuDelete", "deleteResource"},
-        {"Toolbar1.New", "newProject"},
-        {"Toolbar1.Open", "openProject"},
-        {"Toolbar1.Save", "saveProject"},
-        {"Toolbar1.Input", "loadFiles"},
-        {"Toolbar1.Media", "switchToWM"},
-        {"Toolbar1.Real", "switchToReal"},
-        {"Toolbar1.Autotiming", "autoTiming"},
-        {"Toolbar1.Help", "help /introduction.htm"},
-        {"InputMenu.AVFile", "import 0 toolbar"},
-        {"InputMenu.PptFile", "import 1 toolbar"},
-        {"InputMenu.ImgFile", "import 2 toolbar"},
-        {"InputMenu.HTML", "import 3 toolbar"},
-        {"InputMenu.Flash", "import 4 toolbar"},
-        {"InputMenu.URL", "import 5 toolbar"},
-        {"Toolbar2.ZoomIn", "zoomIn"},
-        {"Toolbar2.ZoomOut", "zoomOut"},
+    MainActions actions;
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        const char* button;
+        const char* tooltip;
     };
-    for (const auto& [name, expected] : cases) {
-        commands.calls.clear();
-        QAction* a = actions.action(QString::fromLatin1(name));
-        ASSERT_NE(a, nullptr) << name;
-        a->trigger();
-        EXPECT_EQ(commands.calls, QStringList{QString::fromLatin1(expected)}) << name;
+    const Row rows[] = {
+        {"mnuNew", "&New", "Ctrl+N", "New", "New project"},
+        {"mnuSave", "&Save Project", "Ctrl+S", "Save", "Save Project"},
+        {"mnuExit", "&Exit", "Ctrl+E", "", ""},
+        {"mnuViewPreview", "&Preview Tab", "Ctrl+P", "Preview", "Preview "},
+        {"mnuViewPublish", "P&ublish Tab", "Ctrl+U", "", ""},
+        {"mnuZoomIn", "Zoom Timeline In", "", "Zoom In", "Zoom TimeLine In"},
+        {"mnuZoomOut", "Zoom Timeline Out", "", "Zoom Out", "Zoom Timeline Out"},
+        {"mnuAutoTiming", "&Automatic Timing", "", "Auto Timing", "AutoTiming Using Rehearse Timings"},
+        {"mnuHelpContents", "Tessaran Kalvio &Help", "F1", "Help", "Help"},
+        {"cmdLoadFile", "Load  Files", "", "Import", "Import Media files"},
+        {"SetWM", "Windows Media", "", "Windows Media", "Windows Media"},
+        {"InputMenu.PptFile", "PowerPoint", "", "", ""},
+    };
+    for (const Row& r : rows) {
+        QAction* a = actions.action(QString::fromLatin1(r.name));
+        ASSERT_NE(a, nullptr) << r.name;
+        EXPECT_EQ(a->text(), QString::fromLatin1(r.caption)) << r.name;
+        EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(r.shortcut)) << r.name;
+        if (*r.button) {
+            EXPECT_EQ(a->iconText(), QString::fromLatin1(r.button)) << r.name;
+        }
+        if (*r.tooltip) {
+            EXPECT_EQ(a->toolTip(), QString::fromLatin1(r.tooltip)) << r.name;
+        }
     }
-    EXPECT_EQ(tabs.count(), 0);
 
-    // The View entries and the "Preview" button ask for their tab and run no command themselves.
-    commands.calls.clear();
-    const char* views[] = {"mnuViewTemplate", "mnuViewSynchronize", "mnuViewProperty", "mnuViewPreview", "mnuViewPublish",
-                           "Toolbar1.Preview"};
-    for (const char* v : views)
-        actions.action(QString::fromLatin1(v))->trigger();
-    EXPECT_TRUE(commands.calls.isEmpty());
-    QList<int> requested;
-    for (const QList<QVariant>& args : tabs)
-        requested << args.at(0).toInt();
-    EXPECT_EQ(requested, (QList<int>{0, 1, 2, 3, 4, 3}));
+    // Every name the menus and tool bars use is a command (or the recent entries' separator).
+    QStringList used;
+    for (const MenuSpec& menu : MainActions::menus()) {
+        for (const QString& entry : menu.entries) {
+            if (entry != QLatin1String("-") && !entry.startsWith(QLatin1Char('>')))
+                used << entry;
+        }
+    }
+    for (const ToolButtonSpec& b : MainActions::toolbar1() + MainActions::toolbar2()) {
+        if (b.key != QLatin1String("-"))
+            used << b.command;
+    }
+    for (const QString& key : MainActions::inputMenuKeys())
+        used << QStringLiteral("InputMenu.") + key;
+    const QStringList names = actions.names();
+    for (const QString& name : used)
+        EXPECT_TRUE(names.contains(name) || name == QLatin1String("mnuRecentSep")) << name.toStdString();
+    // No command is listed twice, and no two commands share a shortcut.
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    QStringList shortcuts;
+    for (const QString& name : names) {
+        if (!actions.action(name)->shortcut().isEmpty())
+            shortcuts << actions.action(name)->shortcut().toString();
+    }
+    EXPECT_EQ(QSet<QString>(shortcuts.begin(), shortcuts.end()).size(), shortcuts.size());
+    // The View menu and the zoom tool bar show the same two zoom actions.
+    EXPECT_EQ(MainActions::toolbar2()[0].command, QStringLiteral("mnuZoomIn"));
+}
+
+TEST(MainActions, HandlersRunOnceAndAreReplacedNotAdded)
+{
+    MainActions actions;
+    QStringList calls;
+    {
+        QObject first;
+        EXPECT_TRUE(actions.handle(QStringLiteral("mnuNew"), &first, [&] { calls << QStringLiteral("first"); }));
+        EXPECT_TRUE(actions.isHandled(QStringLiteral("mnuNew")));
+        QObject second;
+        EXPECT_TRUE(actions.handle(QStringLiteral("mnuNew"), &second, [&] { calls << QStringLiteral("second"); }));
+        actions.action(QStringLiteral("mnuNew"))->trigger();
+        EXPECT_EQ(calls, QStringList{QStringLiteral("second")});
+    }
+    // The handler's object is gone: the command is unhandled again and triggering it is harmless.
+    EXPECT_FALSE(actions.isHandled(QStringLiteral("mnuNew")));
+    EXPECT_TRUE(actions.unhandled().contains(QStringLiteral("mnuNew")));
+    actions.action(QStringLiteral("mnuNew"))->trigger();
+    EXPECT_EQ(calls.size(), 1);
+
+    QObject context;
+    EXPECT_FALSE(actions.handle(QStringLiteral("mnuNoSuchCommand"), &context, [] {}));
+    EXPECT_FALSE(actions.handle(QStringLiteral("mnuRecentSep"), &context, [] {}));
 }
 
 TEST(MainActions, InputMenuKeysAndTheHelpKey)
 {
-    RecordingMainCommands commands;
-    EXPECT_TRUE(RunInputMenuKey(QStringLiteral("PptFile"), commands));
+    MainActions actions;
+    CommandRecorder recorder(actions);
+    EXPECT_TRUE(RunInputMenuKey(QStringLiteral("PptFile"), actions));
     // "Help" opens the introduction without going through an import.
-    EXPECT_TRUE(RunInputMenuKey(QStringLiteral("Help"), commands));
-    EXPECT_FALSE(RunInputMenuKey(QStringLiteral("Preview"), commands));
-    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("import 1 toolbar"), QStringLiteral("help /introduction.htm")}));
+    EXPECT_TRUE(RunInputMenuKey(QStringLiteral("Help"), actions));
+    EXPECT_FALSE(RunInputMenuKey(QStringLiteral("Preview"), actions));
+    EXPECT_EQ(recorder.calls, (QStringList{QStringLiteral("InputMenu.PptFile"), QStringLiteral("mnuHelpContents")}));
 }
 
-TEST(MainActions, PlayerButtonsFollowThePlayerInUse)
+TEST(MainActions, PlayerButtonsAndZoomFollowTheirState)
 {
-    RecordingMainCommands commands;
-    MainActions actions(commands);
-    QAction* media = actions.toolbarAction(QStringLiteral("Media"));
-    QAction* real = actions.toolbarAction(QStringLiteral("Real"));
+    MainActions actions;
+    QAction* media = actions.action(QStringLiteral("SetWM"));
+    QAction* real = actions.action(QStringLiteral("SetReal"));
     actions.setPlayerKind(true);
     EXPECT_FALSE(media->isEnabled());
     EXPECT_TRUE(real->isEnabled());
     actions.setPlayerKind(false);
     EXPECT_TRUE(media->isEnabled());
     EXPECT_FALSE(real->isEnabled());
+
+    actions.setZoomState(false, true);
+    EXPECT_FALSE(actions.action(QStringLiteral("mnuZoomIn"))->isEnabled());
+    EXPECT_TRUE(actions.action(QStringLiteral("mnuZoomOut"))->isEnabled());
 }
 
 TEST(MainActions, RecentEntriesKeepTheirNumberAndHideGaps)
 {
-    RecordingMainCommands commands;
-    MainActions actions(commands);
+    MainActions actions;
+    CommandRecorder recorder(actions);
     QAction* separator = actions.action(QStringLiteral("mnuRecentSep"));
     EXPECT_FALSE(separator->isVisible());
 
-    actions.setRecentEntries({QStringLiteral("/p/a.nct"), QString(), QStringLiteral("/p/c.nct")});
+    actions.setRecentEntries({{1, QStringLiteral("/p/a.nct")}, {3, QStringLiteral("/p/c.nct")}});
     EXPECT_TRUE(separator->isVisible());
-    EXPECT_TRUE(actions.action(QStringLiteral("mnuRecent1"))->isVisible());
-    EXPECT_FALSE(actions.action(QStringLiteral("mnuRecent2"))->isVisible());
-    EXPECT_TRUE(actions.action(QStringLiteral("mnuRecent3"))->isVisible());
-    EXPECT_FALSE(actions.action(QStringLiteral("mnuRecent5"))->isVisible());
+    const bool shown[] = {true, false, true, false, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(actions.action(QStringLiteral("mnuRecent%1").arg(i + 1))->isVisible(), shown[i]) << i + 1;
+    EXPECT_EQ(actions.action(QStringLiteral("mnuRecent3"))->text(), QStringLiteral("/p/c.nct"));
+    EXPECT_EQ(actions.action(QStringLiteral("mnuRecent3"))->data().toString(), QStringLiteral("/p/c.nct"));
 
-    actions.action(QStringLiteral("mnuRecent3"))->trigger();
-    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("openRecent 3 /p/c.nct")});
+    // Filled again (another list): nothing of the first filling is left.
+    actions.setRecentEntries({{2, QStringLiteral("/p/b.nct")}});
+    EXPECT_FALSE(actions.action(QStringLiteral("mnuRecent1"))->isVisible());
+    EXPECT_EQ(actions.action(QStringLiteral("mnuRecent3"))->data().toString(), QString());
+    EXPECT_TRUE(actions.action(QStringLiteral("mnuRecent2"))->isVisible());
 
     actions.setRecentEntries({});
     EXPECT_FALSE(separator->isVisible());
-    EXPECT_FALSE(actions.action(QStringLiteral("mnuRecent1"))->isVisible());
+    EXPECT_FALSE(actions.action(QStringLiteral("mnuRecent2"))->isVisible());
 }

@@ -3,11 +3,17 @@
 #include "shell/Startup.h"
 
 #include "support/TempEnv.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kalvio;
 
@@ -122,6 +128,72 @@ TEST_F(StartupTest, InstallsOneClearsOldPreferencesOnce)
     EXPECT_EQ(settings.setting(QStringLiteral("PopWin")), QStringLiteral("1"));
 }
 
+// The machine-wide file usually lies where the user cannot write (/etc): "Installs" stays 1, and
+// the reset must still happen once per user, not at every start.
+TEST_F(StartupTest, AResetTheUserCannotWriteBackIsAppliedOncePerUser)
+{
+    const QString folder = QFileInfo(machineFile()).absolutePath();
+    auto install = [&](qint64 secondsAgo) {
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ::chmod(QFile::encodeName(machineFile()).constData(), 0644);
+        ASSERT_TRUE(test::writeTextFile(machineFile(), "[Settings]\nInstalls=1\n"));
+        QFile file(machineFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(machineFile()).constData(), 0444), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    };
+    // Each start reads the machine-wide file as a new process would: through a path of its own,
+    // so that nothing this process failed to write is remembered for it.
+    QStringList views;
+    auto startSettings = [&](int start) {
+        return std::make_unique<SettingsStore>(userFile(), views.at(start) + QStringLiteral("/Kalvio.conf"));
+    };
+
+    install(3600);
+    for (int i = 0; i < 5; ++i) {
+        views << dir.filePath(QStringLiteral("etc/view%1").arg(i));
+        ASSERT_TRUE(QFile::link(folder, views.last()));
+    }
+    {
+        SettingsStore settings(userFile(), machineFile());
+        settings.saveSetting(QStringLiteral("FirstRun"), QStringLiteral("1"));
+        settings.saveSetting(QStringLiteral("objPlayer"), QStringLiteral("RealPlayer"));
+        settings.saveSetting(QStringLiteral("PopWin"), QStringLiteral("1"));
+        settings.sync();
+    }
+    test::WithoutFileOverride held;
+    if (!held.active())
+        GTEST_SKIP() << "cannot give up the super-user's right to write every file";
+
+    // First start: the reset; the author then changes a preference and opens a project.
+    // Later starts keep both.
+    for (int start = 0; start < 3; ++start) {
+        auto settings = startSettings(start);
+        ApplyInstallResetAndDefaults(*settings);
+        EXPECT_EQ(settings->setting(QStringLiteral("PopWin")), start == 0 ? QStringLiteral("0") : QStringLiteral("1")) << start;
+        EXPECT_EQ(settings->setting(QStringLiteral("objPlayer")), QStringLiteral("MediaPlayer")) << start;
+        EXPECT_EQ(settings->value(QStringLiteral("Recent Files"), QStringLiteral("File1")),
+                  start == 0 ? QString() : QStringLiteral("/p/a.nct")) << start;
+        settings->saveSetting(QStringLiteral("PopWin"), QStringLiteral("1"));
+        settings->setValue(QStringLiteral("Recent Files"), QStringLiteral("File1"), QStringLiteral("/p/a.nct"));
+        ASSERT_TRUE(settings->sync());
+    }
+    EXPECT_EQ(startSettings(3)->installs(), 1) << "the machine-wide file stayed as it was";
+
+    // A new installation writes the machine-wide file again: its reset is applied, once.
+    install(60);
+    for (int start = 3; start < 5; ++start) {
+        auto settings = startSettings(start);
+        ApplyInstallResetAndDefaults(*settings);
+        EXPECT_EQ(settings->setting(QStringLiteral("PopWin")), start == 3 ? QStringLiteral("0") : QStringLiteral("1")) << start;
+        settings->saveSetting(QStringLiteral("PopWin"), QStringLiteral("1"));
+        ASSERT_TRUE(settings->sync());
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
 TEST_F(StartupTest, InstallsThatIsNotANumberIsIgnored)
 {
     ASSERT_TRUE(test::writeTextFile(machineFile(), "[Settings]\nInstalls=yes\n"));
@@ -168,7 +240,8 @@ TEST_F(StartupTest, MainWindowLoadRunsItsStepsAndKeepsPlacement)
     EXPECT_EQ(project.caption(), QStringLiteral("Untitled-Kalvio"));
     EXPECT_EQ(settings.setting(QStringLiteral("RehearseTiming")), QStringLiteral("1"));
 
-    EXPECT_EQ(f.root, temp + QStringLiteral("Kalvio"));
+    EXPECT_EQ(f.root, temp + WorkRootName());
+    EXPECT_EQ(f.error, QString());
     for (const QString& folder : {f.root, f.workDir, f.previewDir, f.previewPages, f.tempData})
         EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
     EXPECT_EQ(f.previewPages, f.root + QStringLiteral("/previewdir/preview"));
@@ -182,17 +255,78 @@ TEST_F(StartupTest, MainWindowLoadRunsItsStepsAndKeepsPlacement)
     EXPECT_EQ(parts.applied.height, 9000.f);
 }
 
-TEST_F(StartupTest, WorkFoldersThatCannotBeMadeStayMissing)
-{
-    // A plain file where the root should be: nothing below it can be made, and nothing fails.
-    ASSERT_TRUE(test::writeTextFile(dir.filePath(QStringLiteral("Kalvio")), "x"));
-    const WorkFolders f = PrepareWorkFolders(dir.path() + QLatin1Char('/'));
-    EXPECT_FALSE(QDir(f.tempData).exists());
+namespace {
 
-    // Existing folders and their contents are left alone.
-    QTemporaryDir other;
-    ASSERT_TRUE(test::writeTextFile(other.filePath(QStringLiteral("Kalvio/tempdata/keep.txt")), "k"));
-    const WorkFolders g = PrepareWorkFolders(other.path() + QLatin1Char('/'));
-    EXPECT_TRUE(QFile::exists(g.tempData + QStringLiteral("/keep.txt")));
-    EXPECT_TRUE(QDir(g.previewPages).exists());
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+// The temporary folder is shared by every user of the machine: each one gets a work root of their
+// own that nobody else can enter, and a name someone else took is never used.
+TEST_F(StartupTest, WorkFoldersArePrivateToTheUser)
+{
+    const QString temp = dir.path() + QLatin1Char('/');
+    const QString root = temp + WorkRootName();
+    EXPECT_TRUE(WorkRootName().startsWith(QStringLiteral("Kalvio-")));
+
+    const WorkFolders fresh = PrepareWorkFolders(temp);
+    EXPECT_EQ(fresh.root, root);
+    EXPECT_EQ(fresh.error, QString());
+    for (const QString& folder : {fresh.root, fresh.workDir, fresh.previewDir, fresh.previewPages, fresh.tempData})
+        EXPECT_EQ(modeOf(folder), 0700) << folder.toStdString();
+
+    // An existing root of this user keeps its contents and is closed to others again.
+    ASSERT_TRUE(test::writeTextFile(fresh.tempData + QStringLiteral("/keep.txt"), "k"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    const WorkFolders again = PrepareWorkFolders(temp);
+    EXPECT_EQ(again.root, root);
+    EXPECT_TRUE(QFile::exists(again.tempData + QStringLiteral("/keep.txt")));
+    EXPECT_EQ(modeOf(root), 0700);
+}
+
+TEST_F(StartupTest, AWorkRootNameTakenBySomethingElseIsNotUsed)
+{
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<bool(const QString& root)> take;
+    };
+    QTemporaryDir elsewhere;
+    const Case cases[] = {
+        {"a plain file", false, [](const QString& root) { return test::writeTextFile(root, "x"); }},
+        {"a link to another folder", false, [&](const QString& root) { return QFile::link(elsewhere.path(), root); }},
+        {"a folder of another user", true,
+         [](const QString& root) {
+             return QDir().mkdir(root) && ::chown(QFile::encodeName(root).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0) {
+            std::cerr << "[  SKIPPED ] " << c.name << ": giving a folder to another user needs root\n";
+            continue;
+        }
+        QTemporaryDir temp;
+        const QString root = temp.filePath(WorkRootName());
+        ASSERT_TRUE(c.take(root)) << c.name;
+        const WorkFolders f = PrepareWorkFolders(temp.path() + QLatin1Char('/'));
+        EXPECT_EQ(f.error, QString()) << c.name;
+        EXPECT_NE(f.root, root) << c.name;
+        EXPECT_TRUE(f.root.startsWith(root + QLatin1Char('-'))) << c.name << ": " << f.root.toStdString();
+        EXPECT_EQ(modeOf(f.root), 0700) << c.name;
+        EXPECT_TRUE(QDir(f.tempData).exists()) << c.name;
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << c.name << ": nothing is made through the link";
+    }
+}
+
+TEST_F(StartupTest, WorkFoldersThatCannotBeMadeAreReported)
+{
+    // The temporary folder itself is missing: nothing can be made, and the author is told why.
+    const WorkFolders f = PrepareWorkFolders(dir.filePath(QStringLiteral("missing")) + QLatin1Char('/'));
+    EXPECT_FALSE(QDir(f.tempData).exists());
+    EXPECT_TRUE(f.error.contains(dir.filePath(QStringLiteral("missing")))) << f.error.toStdString();
+    EXPECT_TRUE(f.error.contains(QStringLiteral("No such file or directory"))) << f.error.toStdString();
 }

@@ -98,8 +98,11 @@ struct TimelineRig {
     TimelineRig()
     {
         PlayerSwitchHooks hooks;
-        hooks.saveProject = [this] { ++saves; return saveSucceeds; };
-        hooks.resetProject = [this] { ++resets; };
+        hooks.saveAndInit = [this] {
+            ++saves;
+            resets += saveSucceeds ? 1 : 0;
+            return saveSucceeds;
+        };
         hooks.rebuildTemplates = [this] { ++templateRebuilds; };
         hooks.loadPage = [this](bool wm) { page.loadPage(wm); };
         session = std::make_unique<TimelineSession>(project, settings, prompter, page, std::move(hooks));

@@ -114,6 +114,7 @@ TEST(PlayerSwitch, AnswersDecideWhatHappens)
         rig.project.setCaption(QStringLiteral("talk.nct-Kalvio"));
         rig.prompter.answers = {c.answer};
         rig.saveSucceeds = c.saveSucceeds;
+        QSignalSpy kinds(&rig.session->switcher, &MediaPlayerSwitcher::playerKindChanged);
 
         EXPECT_EQ(rig.session->switcher.SetReal(), c.switched) << c.name;
         ASSERT_EQ(rig.prompter.messages.size(), 1) << c.name;
@@ -127,8 +128,11 @@ TEST(PlayerSwitch, AnswersDecideWhatHappens)
         EXPECT_EQ(rig.page.pageLoads, c.switched ? 1 : 0) << c.name;
         EXPECT_EQ(rig.templateRebuilds, c.switched ? 1 : 0) << c.name;
         EXPECT_EQ(rig.page.windowsMediaPage, !c.switched) << c.name;
-        EXPECT_EQ(rig.session->switcher.mediaAction.isEnabled(), c.switched) << c.name;
-        EXPECT_EQ(rig.session->switcher.realAction.isEnabled(), !c.switched) << c.name;
+        // The buttons hear of the new kind only when the switch happened.
+        ASSERT_EQ(kinds.count(), c.switched ? 1 : 0) << c.name;
+        if (c.switched) {
+            EXPECT_FALSE(kinds.first().at(0).toBool()) << c.name;
+        }
     }
 }
 

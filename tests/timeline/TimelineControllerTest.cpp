@@ -30,17 +30,17 @@ TEST_F(TimelineTest, ZoomStopsAtOneAndSixteen)
 {
     timeline().ZoomTimelineIn();
     EXPECT_EQ(timeline().geometry().intZoomLevel, 1);
-    EXPECT_FALSE(timeline().zoomInAction.isEnabled());
-    EXPECT_TRUE(timeline().zoomOutAction.isEnabled());
+    EXPECT_FALSE(timeline().canZoomIn());
+    EXPECT_TRUE(timeline().canZoomOut());
 
     for (int i = 0; i < 3; ++i)
         timeline().ZoomTimelineOut();
     EXPECT_EQ(timeline().geometry().intZoomLevel, 8);
-    EXPECT_TRUE(timeline().zoomInAction.isEnabled());
-    EXPECT_TRUE(timeline().zoomOutAction.isEnabled());
+    EXPECT_TRUE(timeline().canZoomIn());
+    EXPECT_TRUE(timeline().canZoomOut());
     timeline().ZoomTimelineOut();
     EXPECT_EQ(timeline().geometry().intZoomLevel, 16);
-    EXPECT_FALSE(timeline().zoomOutAction.isEnabled());
+    EXPECT_FALSE(timeline().canZoomOut());
     timeline().ZoomTimelineOut();
     EXPECT_EQ(timeline().geometry().intZoomLevel, 16);
     EXPECT_EQ(timeline().labels().at(1), QStringLiteral("0:08:00"));

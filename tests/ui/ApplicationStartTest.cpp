@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "shell/MainActions.h"
+#include "shell/WorkFolders.h"
 #include "templates/TemplateLibrary.h"
 #include "ui/TemplateTabPage.h"
 #include "timeline/TimelineSession.h"
@@ -57,7 +58,7 @@ TEST(ApplicationStart, FirstStartShowsAnUntitledProjectWithFiveTabs)
     const QByteArray stored = test::readFile(home.filePath(QStringLiteral("config/Kalvio/Kalvio.conf")));
     EXPECT_TRUE(stored.contains("FirstRun=1")) << stored.toStdString();
     EXPECT_TRUE(stored.contains("StartWithLoadProWin=1"));
-    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("tmp/Kalvio/tempdata"))).exists());
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("tmp/") + WorkRootName() + QStringLiteral("/tempdata"))).exists());
 }
 
 TEST(ApplicationStart, MenuCommandsReachTheTimelineAndThePlayerSwitch)
@@ -91,12 +92,12 @@ TEST(ApplicationStart, MenuCommandsReachTheTimelineAndThePlayerSwitch)
         }
     });
     answer.start(50);
-    w->actions().toolbarAction(QStringLiteral("Real"))->trigger();
+    w->actions().action(QStringLiteral("SetReal"))->trigger();
     answer.stop();
     EXPECT_EQ(question, QStringLiteral("Save current changes and create a new project?"));
     EXPECT_TRUE(app.project().blnWindowsMedia);
-    EXPECT_TRUE(w->actions().toolbarAction(QStringLiteral("Real"))->isEnabled());
-    EXPECT_FALSE(w->actions().toolbarAction(QStringLiteral("Media"))->isEnabled());
+    EXPECT_TRUE(w->actions().action(QStringLiteral("SetReal"))->isEnabled());
+    EXPECT_FALSE(w->actions().action(QStringLiteral("SetWM"))->isEnabled());
 }
 
 TEST(ApplicationStart, TheShippedDefaultTemplateIsChosenAndFramed)

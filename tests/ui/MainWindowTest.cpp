@@ -1,7 +1,10 @@
 #include "model/Project.h"
 #include "shell/MainActions.h"
+#include "shell/WindowPlacement.h"
+#include "support/CommandRecorder.h"
+#include "support/TemplateLibraryFixture.h"
+#include "templates/TemplateLibrary.h"
 #include "util/SettingsStore.h"
-#include "support/RecordingMainCommands.h"
 #include "ui/MainWindow.h"
 #include "ui/Twips.h"
 
@@ -34,8 +37,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
         : settings(dir.filePath(QStringLiteral("Kalvio.conf")), dir.filePath(QStringLiteral("machine.conf")))
-        , window(project, settings, QStringLiteral(KALVIO_BINARY_DIR "/bin"), commands)
+        , templates(project, prompter, QStringLiteral(KALVIO_BINARY_DIR "/bin"))
+        , window(project, settings, QStringLiteral(KALVIO_BINARY_DIR "/bin"), actions, templates)
+        , commands(actions)
     {
+        QObject::connect(&window, &MainWindow::tabChanged, &commands, [this](int previous, int current) {
+            commands.calls << QStringLiteral("tab %1>%2").arg(previous).arg(current);
+        });
     }
 
     void showActive()
@@ -54,8 +62,12 @@ protected:
     QTemporaryDir dir;
     SettingsStore settings;
     Project project;
-    RecordingMainCommands commands;
+    templatetest::MessageRecorder prompter;
+    TemplateLibrary templates;
+    MainActions actions;
     MainWindow window;
+    // Every command the window does not handle itself is written down here.
+    CommandRecorder commands;
 };
 
 // The visible entries of a menu, one line each: the caption, a tab and the shortcut when there is
@@ -127,30 +139,39 @@ TEST_F(MainWindowTest, ToolbarsHoldTheirButtonsTooltipsSeparatorsAndTheInputMenu
     auto* bar = control<QToolBar>("Toolbar1");
     ASSERT_NE(bar, nullptr);
     QStringList buttons;
-    for (QAction* a : bar->actions())
-        buttons << (a->isSeparator() ? QStringLiteral("-") : a->data().toString() + QLatin1Char('=') + a->toolTip());
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) {
+            buttons << QStringLiteral("-");
+            continue;
+        }
+        auto* button = bar->widgetForAction(a);
+        buttons << button->objectName().mid(QStringLiteral("Toolbar1_").size()) + QLatin1Char('=') + a->toolTip();
+        EXPECT_FALSE(a->icon().isNull()) << button->objectName().toStdString();
+    }
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("-"), QStringLiteral("New=New project"), QStringLiteral("Open=Open Project"),
                                     QStringLiteral("Save=Save Project"), QStringLiteral("Input=Import Media files"),
                                     QStringLiteral("-"), QStringLiteral("Preview=Preview "), QStringLiteral("Media=Windows Media"),
                                     QStringLiteral("Real=Real Media"),
                                     QStringLiteral("Autotiming=AutoTiming Using Rehearse Timings"), QStringLiteral("Help=Help"),
                                     QStringLiteral("-")}));
-    for (QAction* a : bar->actions())
-        EXPECT_TRUE(a->isSeparator() || !a->icon().isNull()) << a->data().toString().toStdString();
+    // A button and its menu entry are one action: "New" on the tool bar is File > "&New".
+    EXPECT_EQ(bar->actions().at(1), window.actions().action(QStringLiteral("mnuNew")));
 
     auto* input = control<QToolButton>("Toolbar1_Input");
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->popupMode(), QToolButton::MenuButtonPopup);
     QStringList entries;
     for (QAction* a : input->menu()->actions())
-        entries << a->text() + QLatin1Char('=') + a->data().toString();
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("AV Files=AVFile"), QStringLiteral("PowerPoint=PptFile"),
-                                    QStringLiteral("Images=ImgFile"), QStringLiteral("HTML Files=HTML"),
-                                    QStringLiteral("Flash=Flash"), QStringLiteral("URL=URL")}));
-    // The button itself runs the import; an entry of its menu runs that kind from the tool bar.
+        entries << a->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("AV Files"), QStringLiteral("PowerPoint"), QStringLiteral("Images"),
+                                    QStringLiteral("HTML Files"), QStringLiteral("Flash"), QStringLiteral("URL")}));
+    // The button itself runs the import, as "Load  Files" does; an entry of its menu runs that
+    // kind from the tool bar.
     input->click();
+    control<QPushButton>("cmdLoadFile")->click();
     input->menu()->actions().at(1)->trigger();
-    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("loadFiles"), QStringLiteral("import 1 toolbar")}));
+    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("cmdLoadFile"), QStringLiteral("cmdLoadFile"),
+                                           QStringLiteral("InputMenu.PptFile")}));
 
     QStringList zoom;
     for (QAction* a : window.zoomToolbar()->actions())
@@ -189,20 +210,20 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommandsAndTabsReportThePreviousTab)
     EXPECT_LT(window.tabs()->geometry().bottom(), control<QWidget>("Picture1")->geometry().top());
 
     EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("tab 2>4"), QStringLiteral("tab 4>3"),
-                                           QStringLiteral("help /introduction.htm"), QStringLiteral("tab 3>0")}));
+                                           QStringLiteral("mnuHelpContents"), QStringLiteral("tab 3>0")}));
 }
 
 TEST_F(MainWindowTest, HelpIconsOnTheTabsOpenTheirTopics)
 {
     control<QToolButton>("imgHelp")->click();
     control<QToolButton>("ImgVideoURLHelp")->click();
-    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("help /SynchonizeSlidetovideo.htm"), QStringLiteral("help /publish.htm")}));
+    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("imgHelp"), QStringLiteral("ImgVideoURLHelp")}));
 }
 
 TEST_F(MainWindowTest, PlayerButtonOfThePlayerInUseIsDisabled)
 {
-    QAction* media = window.actions().toolbarAction(QStringLiteral("Media"));
-    QAction* real = window.actions().toolbarAction(QStringLiteral("Real"));
+    QAction* media = window.actions().action(QStringLiteral("SetWM"));
+    QAction* real = window.actions().action(QStringLiteral("SetReal"));
     window.loadPlayer(true);
     EXPECT_FALSE(media->isEnabled());
     EXPECT_TRUE(real->isEnabled());
@@ -240,22 +261,39 @@ TEST_F(MainWindowTest, ResizingFollowsTheLayoutAndTheSlideViewKeeps4To3)
     EXPECT_GE(window.height(), twipsToPixels(kMinWindowHeight, &window));
 }
 
-TEST_F(MainWindowTest, PlacementOffEveryScreenComesBackOntoThePrimaryScreen)
+TEST_F(MainWindowTest, PlacementKeepsTheWholeWindowInsideTheFreeArea)
 {
-    TwipsPlacement away;
-    away.left = -200000.0f;
-    away.top = 300000.0f;
-    away.width = 12000.0f;
-    away.height = 9000.0f;
-    window.applyPlacement(away);
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(window.geometry()))
-        << window.geometry().x() << "," << window.geometry().y();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    // pos() is the frame's corner: the title bar is inside when it is.
+    auto inside = [&] { return avail.contains(QRect(window.pos(), window.size())); };
+    EXPECT_TRUE(inside()) << "the first window";
 
+    struct Case {
+        const char* name;
+        float left;
+        float top;
+    };
+    const Case cases[] = {
+        {"title bar above the screen", 1500.0f, -300.0f},
+        {"off every screen", -200000.0f, 300000.0f},
+        {"past the right and bottom edges", 1.0e6f, 1.0e6f},
+    };
+    for (const Case& c : cases) {
+        TwipsPlacement p;
+        p.left = c.left;
+        p.top = c.top;
+        p.width = static_cast<float>(kMinWindowWidth);
+        p.height = static_cast<float>(kMinWindowHeight);
+        window.applyPlacement(p);
+        EXPECT_TRUE(inside()) << c.name << ": " << window.x() << "," << window.y();
+    }
+
+    // A place inside the area is kept as it is.
     TwipsPlacement onScreen;
-    onScreen.left = 1500.0f;
-    onScreen.top = 1500.0f;
+    onScreen.left = static_cast<float>(pixelsToTwips(avail.left() + 10, &window));
+    onScreen.top = static_cast<float>(pixelsToTwips(avail.top() + 10, &window));
     window.applyPlacement(onScreen);
-    EXPECT_EQ(window.geometry().topLeft(), QPoint(twipsToPixels(1500, &window), twipsToPixels(1500, &window)));
+    EXPECT_EQ(window.pos(), avail.topLeft() + QPoint(10, 10));
 }
 
 TEST_F(MainWindowTest, PresentationInfoBoxesAreBoundBothWays)
@@ -277,7 +315,7 @@ TEST_F(MainWindowTest, PresentationInfoBoxesAreBoundBothWays)
     EXPECT_EQ(control<QPlainTextEdit>("strIntro")->toPlainText(), QStringLiteral("a\nb"));
 
     control<QPushButton>("cmdLogoBrowse")->click();
-    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("browseLogo")});
+    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("cmdLogoBrowse")});
 }
 
 TEST_F(MainWindowTest, PublishPanelFollowsItsStateAndWritesEditsBack)

@@ -1,6 +1,7 @@
 #include "model/Project.h"
 #include "shell/OptionsController.h"
-#include "shell/SettingPlayerSwitcher.h"
+#include "support/ScriptedPrompter.h"
+#include "timeline/MediaPlayerSwitcher.h"
 #include "util/SettingsStore.h"
 #include "ui/OptionsDialog.h"
 
@@ -19,7 +20,10 @@ protected:
     QTemporaryDir dir;
     SettingsStore settings{dir.filePath(QStringLiteral("k.conf")), dir.filePath(QStringLiteral("m.conf"))};
     Project project;
-    SettingPlayerSwitcher switcher{settings, project};
+    test::ScriptedPrompter prompter;
+    // The real switch, without a page to load or a project to save: the author answers its
+    // question with No.
+    MediaPlayerSwitcher switcher{project, settings, prompter, {}};
     OptionsController controller{settings, project, switcher};
     void SetUp() override
     {
@@ -59,7 +63,9 @@ TEST_F(OptionsDialogTest, OkSavesAndSwitchesThePlayer)
     QTest::mouseClick(dialog.OptPng, Qt::LeftButton);
     dialog.optRM->setChecked(true);
     dialog.chkPopWin->setChecked(true);
+    prompter.answers = {PromptAnswer::No};
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(prompter.messages, QStringList{QStringLiteral("Save current changes and create a new project?")});
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(settings.setting(QStringLiteral("StartWithLoadProWin")), QStringLiteral("0"));

@@ -3,6 +3,7 @@
 #include "projectfile/ProjectCommands.h"
 #include "util/SettingsStore.h"
 #include "shell/MainActions.h"
+#include "templates/TemplateLibrary.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellCommands.h"
 #include "util/Prompter.h"
@@ -44,13 +45,17 @@ TEST(ProjectClose, CancelKeepsTheWindowAndNoClosesItWithThePlacementSaved)
     ResetProject(project, ResetServices{});
     OneAnswer prompter;
     ProjectCommands commands(project, settings, prompter, ProjectFileServices{}, ResetServices{});
-    ShellCommands shell(project, settings, prompter, dir.path());
-    shell.setProjectCommands(&commands);
-    MainWindow window(project, settings, dir.path(), shell);
-    shell.setWindow(&window);
+    TemplateLibrary templates(project, prompter, dir.path());
+    MainActions actions;
+    MainWindow window(project, settings, dir.path(), actions, templates);
+    ShellCommands::Parts parts;
+    parts.window = &window;
+    parts.projectCommands = &commands;
+    ShellCommands shell(project, settings, prompter, dir.path(), parts);
+    shell.bind(actions);
     window.setCloseGuard([&] { return commands.closeRequested(); });
     window.show();
-    QAction* exit = window.findChild<QAction*>(QStringLiteral("mnuExit"));
+    QAction* exit = actions.action(QStringLiteral("mnuExit"));
     ASSERT_NE(exit, nullptr);
 
     clsSlideSyn item;

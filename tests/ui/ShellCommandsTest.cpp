@@ -1,5 +1,7 @@
 #include "model/Project.h"
+#include "platform/SystemInfo.h"
 #include "shell/MainActions.h"
+#include "templates/TemplateLibrary.h"
 #include "util/SettingsStore.h"
 #include "ui/AboutWindow.h"
 #include "ui/HelpWindow.h"
@@ -45,18 +47,30 @@ class ShellCommandsTest : public ::testing::Test {
 protected:
     ShellCommandsTest()
         : settings(dir.filePath(QStringLiteral("Kalvio.conf")), dir.filePath(QStringLiteral("machine.conf")))
-        , commands(project, settings, prompter, QStringLiteral(KALVIO_BINARY_DIR "/bin"))
-        , window(project, settings, QStringLiteral(KALVIO_BINARY_DIR "/bin"), commands)
+        , templates(project, prompter, QStringLiteral(KALVIO_BINARY_DIR "/bin"))
+        , window(project, settings, QStringLiteral(KALVIO_BINARY_DIR "/bin"), actions, templates)
+        , commands(project, settings, prompter, QStringLiteral(KALVIO_BINARY_DIR "/bin"), parts())
     {
-        commands.setWindow(&window);
+        commands.bind(actions);
+    }
+
+    ShellCommands::Parts parts()
+    {
+        ShellCommands::Parts p;
+        p.window = &window;
+        p.versions = &versions;
+        return p;
     }
 
     QTemporaryDir dir;
     SettingsStore settings;
     Project project;
     OneAnswerPrompter prompter;
-    ShellCommands commands;
+    ComponentVersionProbe versions;
+    TemplateLibrary templates;
+    MainActions actions;
     MainWindow window;
+    ShellCommands commands;
 };
 
 } // namespace
@@ -88,18 +102,23 @@ TEST_F(ShellCommandsTest, ExitAnsweredCancelKeepsTheWindowOpen)
 
 TEST_F(ShellCommandsTest, HelpOpensEachTopicPageOfTheSharesFolder)
 {
-    const std::pair<QString, const char*> topics[] = {
-        {QStringLiteral("/introduction.htm"), "Getting started with Kalvio"},
-        {QStringLiteral("/SynchonizeSlidetovideo.htm"), "Synchronizing slides to video"},
-        {QStringLiteral("/publish.htm"), "Publishing a presentation"},
+    struct Case {
+        const char* command;
+        QString topic;
+        const char* heading;
     };
-    for (const auto& [topic, heading] : topics) {
-        commands.help(topic);
+    const Case cases[] = {
+        {"mnuHelpContents", QStringLiteral("/introduction.htm"), "Getting started with Kalvio"},
+        {"imgHelp", QStringLiteral("/SynchonizeSlidetovideo.htm"), "Synchronizing slides to video"},
+        {"ImgVideoURLHelp", QStringLiteral("/publish.htm"), "Publishing a presentation"},
+    };
+    for (const Case& c : cases) {
+        actions.action(QString::fromLatin1(c.command))->trigger();
         HelpWindow* help = commands.helpWindow();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
-        EXPECT_EQ(help->currentTopic(), topic);
-        EXPECT_TRUE(help->browser()->toPlainText().contains(QString::fromLatin1(heading))) << heading;
+        EXPECT_EQ(help->currentTopic(), c.topic) << c.command;
+        EXPECT_TRUE(help->browser()->toPlainText().contains(QString::fromLatin1(c.heading))) << c.heading;
     }
     // One window serves every entry.
     HelpWindow* first = commands.helpWindow();
@@ -123,7 +142,7 @@ TEST_F(ShellCommandsTest, HelpForAMissingPageSaysSo)
 TEST_F(ShellCommandsTest, AboutShowsNameVersionAndTheComponentsFound)
 {
     window.show();
-    commands.about();
+    actions.action(QStringLiteral("mnuAbout"))->trigger();
     AboutWindow* about = commands.aboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
@@ -142,30 +161,10 @@ TEST_F(ShellCommandsTest, AboutShowsNameVersionAndTheComponentsFound)
     EXPECT_TRUE(done.contains(QStringLiteral("LibreOffice"))) << done.toStdString();
 }
 
-TEST_F(ShellCommandsTest, PlayerSwitchStoresTheSettingAndSwapsTheButtons)
-{
-    project.blnWindowsMedia = true;
-    window.loadPlayer(true);
-    QAction* media = window.actions().toolbarAction(QStringLiteral("Media"));
-    QAction* real = window.actions().toolbarAction(QStringLiteral("Real"));
-
-    real->trigger();
-    EXPECT_FALSE(project.blnWindowsMedia);
-    EXPECT_EQ(settings.setting(QStringLiteral("objPlayer")), QStringLiteral("RealPlayer"));
-    EXPECT_TRUE(media->isEnabled());
-    EXPECT_FALSE(real->isEnabled());
-
-    media->trigger();
-    EXPECT_TRUE(project.blnWindowsMedia);
-    EXPECT_EQ(settings.setting(QStringLiteral("objPlayer")), QStringLiteral("MediaPlayer"));
-    EXPECT_FALSE(media->isEnabled());
-    EXPECT_TRUE(real->isEnabled());
-}
-
 TEST_F(ShellCommandsTest, LogoBrowseFillsTheLogoBoxAndCancelEmptiesIt)
 {
     prompter.answer = QStringLiteral("/pictures/logo.png");
-    commands.browseLogo();
+    actions.action(QStringLiteral("cmdLogoBrowse"))->trigger();
     EXPECT_EQ(prompter.asked.title, QStringLiteral("Select your Banner Image"));
     EXPECT_EQ(project.infoBoxes.values().strLogoPath, QStringLiteral("/pictures/logo.png"));
     EXPECT_TRUE(project.blnModified());

@@ -4,7 +4,7 @@
 #include "templates/TemplateLibrary.h"
 #include "templates/TemplatePageAddress.h"
 #include "ui/MainWindow.h"
-#include "support/RecordingMainCommands.h"
+#include "shell/MainActions.h"
 #include "ui/TemplatePickerWidget.h"
 #include "ui/TemplateTabPage.h"
 #include "ui/Twips.h"
@@ -41,7 +41,9 @@ struct PageHarness {
     QTemporaryDir settingsDir;
     SettingsStore settings{settingsDir.path() + "/Kalvio.conf", settingsDir.path() + "/machine.conf"};
     Project project;
-    TemplateTabPage page{project, settings, lib.programDir()};
+    templatetest::MessageRecorder prompter;
+    TemplateLibrary library{project, prompter, lib.programDir()};
+    TemplateTabPage page{library, settings};
 
     PageHarness(const QStringList& names)
     {
@@ -202,8 +204,10 @@ TEST(TemplateTabPage, MainWindowCarriesThePageOnTheTemplateTab)
     QTemporaryDir settingsDir;
     SettingsStore settings(settingsDir.path() + "/Kalvio.conf", settingsDir.path() + "/machine.conf");
     Project project;
-    RecordingMainCommands commands;
-    MainWindow window(project, settings, lib.programDir(), commands);
+    templatetest::MessageRecorder prompter;
+    TemplateLibrary library(project, prompter, lib.programDir());
+    MainActions actions;
+    MainWindow window(project, settings, lib.programDir(), actions, library);
     QWidget* tab = window.tabs()->widget(MainWindow::TemplateTab);
     ASSERT_EQ(QStringLiteral("tabTemplate"), tab->objectName());
     ASSERT_NE(nullptr, window.templatePage());

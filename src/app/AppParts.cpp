@@ -1,0 +1,68 @@
+#include "app/AppParts.h"
+
+#include "model/Project.h"
+#include "projectfile/ProjectCommands.h"
+#include "ui/MainWindow.h"
+#include "ui/ShellCommands.h"
+#include "util/SettingsStore.h"
+
+namespace kalvio {
+
+AppParts::AppParts(Project& project, SettingsStore& settings, const QString& programDir, Backends backends)
+    : templates(project, prompter, programDir)
+    , player(backends.videoOutput)
+    , session(project, settings, prompter, player, switchHooks())
+    , sync(project, prompter, programDir, player, session)
+    , window(std::make_unique<MainWindow>(project, settings, programDir, actions, templates))
+    , passwords(backends.keyring, &prompter)
+    , templateSelection(templates)
+{
+    prompter.setOwner(window.get());
+    window->hostSynchronization(sync);
+    QObject::connect(window.get(), &MainWindow::tabChanged, &sync, &SynchronizationUi::tabChanged);
+
+    ProjectFileServices files;
+    files.prompter = &prompter;
+    files.player = &session.bridge;
+    files.deckConverter = backends.deckConverter;
+    files.passwords = &passwords;
+    files.templates = &templateSelection;
+    // Markers of an opened project stand where the timeline shows their times.
+    files.markerLeft = [this](qint32 ms) { return session.timeline.markerLeftFor(ms); };
+    const QString codePage = settings.setting(QStringLiteral("ProjectCodePage"));
+    if (!codePage.isEmpty())
+        files.codePage = codePage;
+    projectCommands = std::make_unique<ProjectCommands>(project, settings, prompter, files,
+                                                        ResetServices{&session.bridge, window.get(), programDir});
+    window->setCloseGuard([this] { return projectCommands->closeRequested(); });
+
+    ShellCommands::Parts parts;
+    parts.window = window.get();
+    parts.projectCommands = projectCommands.get();
+    parts.session = &session;
+    parts.sync = &sync;
+    parts.versions = backends.versions;
+    shell = std::make_unique<ShellCommands>(project, settings, prompter, programDir, parts);
+    shell->bind(actions);
+    QObject::connect(projectCommands.get(), &ProjectCommands::exitRequested, shell.get(), [this] { shell->exitApp(); });
+}
+
+AppParts::~AppParts()
+{
+    shell.reset();
+    projectCommands.reset();
+    // The window's widgets show the player and the session: they go first.
+    window.reset();
+}
+
+PlayerSwitchHooks AppParts::switchHooks()
+{
+    PlayerSwitchHooks hooks;
+    hooks.saveAndInit = [this] { return projectCommands && projectCommands->SaveAndInit(); };
+    // The picker offers the templates of the new player kind.
+    hooks.rebuildTemplates = [this] { templates.UnLoadTemplate(); };
+    hooks.loadPage = [this](bool) { session.bridge.loadPage(); };
+    return hooks;
+}
+
+} // namespace kalvio

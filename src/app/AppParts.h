@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/MpvPlayer.h"
+#include "projectfile/LibraryTemplateSelection.h"
+#include "projectfile/PasswordVault.h"
+#include "shell/MainActions.h"
+#include "templates/TemplateLibrary.h"
+#include "timeline/TimelineSession.h"
+#include "ui/SynchronizationUi.h"
+#include "ui/WidgetPrompter.h"
+
+#include <QString>
+#include <memory>
+
+namespace kalvio {
+
+class ComponentVersionProbe;
+class DeckConverter;
+class MainWindow;
+class PasswordVault;
+class Project;
+class ProjectCommands;
+class SettingsStore;
+class ShellCommands;
+
+// What the main window runs on, built in the order the parts need each other: the template
+// library, the player and the timeline session on it, the command table, the window and its
+// synchronization widgets, the project commands, and the handlers that tie the commands to them.
+// The backends that live longer (keyring, deck converter, component probe) come from the caller.
+// Nothing is shown here.
+class AppParts {
+public:
+    struct Backends {
+        PasswordVault* keyring = nullptr;
+        DeckConverter* deckConverter = nullptr;
+        const ComponentVersionProbe* versions = nullptr;
+        MpvPlayer::VideoOutput videoOutput = MpvPlayer::VideoOutput::Off;
+    };
+
+    AppParts(Project& project, SettingsStore& settings, const QString& programDir, Backends backends);
+    ~AppParts();
+
+    WidgetPrompter prompter;
+    TemplateLibrary templates;
+    MpvPlayer player;
+    TimelineSession session;
+    MainActions actions;
+    SynchronizationUi sync;
+    std::unique_ptr<MainWindow> window;
+    ProjectPasswords passwords;
+    LibraryTemplateSelection templateSelection;
+    std::unique_ptr<ProjectCommands> projectCommands;
+    std::unique_ptr<ShellCommands> shell;
+
+private:
+    PlayerSwitchHooks switchHooks();
+};
+
+} // namespace kalvio
