@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QDir>
 #include <QTabWidget>
@@ -98,6 +99,33 @@ TEST(ApplicationStart, MenuCommandsReachTheTimelineAndThePlayerSwitch)
     EXPECT_TRUE(app.project().blnWindowsMedia);
     EXPECT_TRUE(w->actions().action(QStringLiteral("SetReal"))->isEnabled());
     EXPECT_FALSE(w->actions().action(QStringLiteral("SetWM"))->isEnabled());
+
+    // Yes saves first; a save whose dialog is cancelled keeps the unsaved project and the player.
+    app.project().infoBoxes.setTitle(QStringLiteral("Unsaved work"));
+    app.project().setModified(true);
+    QStringList seen;
+    QObject::disconnect(&answer, nullptr, nullptr, nullptr);
+    QObject::connect(&answer, &QTimer::timeout, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << box->text();
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            seen << files->windowTitle();
+            files->reject();
+        }
+    });
+    answer.start(50);
+    w->actions().action(QStringLiteral("SetReal"))->trigger();
+    answer.stop();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Save current changes and create a new project?"), QStringLiteral("Save project")}));
+    EXPECT_TRUE(app.project().blnWindowsMedia);
+    EXPECT_TRUE(app.project().blnModified());
+    EXPECT_EQ(app.project().infoBoxes.values().strTitle, QStringLiteral("Unsaved work"));
+    app.project().setModified(false);
+
+    // Every command of the table reaches a handler.
+    EXPECT_EQ(w->actions().unhandled(), QStringList());
 }
 
 TEST(ApplicationStart, TheShippedDefaultTemplateIsChosenAndFramed)
