@@ -241,12 +241,28 @@ void layoutPreviewTab(const LayoutInput&, const Frame& f, LayoutResult& out)
 
 } // namespace
 
+int MinimumWindowHeight(const LayoutMetrics& m, const LayoutDesign& d)
+{
+    // The height each tab needs below the top of its first row (`avail`): the player picture with
+    // its help icon; "Video URL" above "Video/Audio"; the "Presentation Info" frame, which takes
+    // a share of the height, around the introduction box of one line at least.
+    constexpr int kIntroTop = 3075;
+    constexpr int kFrameBorders = 60; // the tab page's frame and the boxes' margins
+    const int synchronize = d.playerHeight + d.helpIconSize;
+    const int publish = 1500 + 150 + 2660;
+    const int property = static_cast<int>(std::ceil((kIntroTop + d.boxHeight + 100) * kReferenceTabHeight / 4455.0));
+    const int avail = std::max({synchronize, publish, property}) + kFrameBorders;
+    const int height = avail + m.menuBarHeight + m.statusBarHeight + d.stripHeight + m.tabHeaderHeight + d.pageTop
+                       + m.bandHeight + 30;
+    return std::max(kMinWindowHeight, height);
+}
+
 LayoutResult ComputeMainWindowLayout(const LayoutInput& in)
 {
     LayoutResult out;
     Frame f;
     f.W = std::max(in.windowWidth, kMinWindowWidth);
-    f.H = std::max(in.windowHeight, kMinWindowHeight);
+    f.H = std::max(in.windowHeight, MinimumWindowHeight(in.metrics, in.design));
     out.windowWidth = f.W;
     out.windowHeight = f.H;
 

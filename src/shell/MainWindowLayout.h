@@ -74,8 +74,13 @@ struct LayoutResult {
 constexpr int kMinWindowWidth = 9800;
 constexpr int kMinWindowHeight = 7600;
 
-// Positions and sizes of the controls of the main window for a window size. The template area
-// is scaled by the template tab page from the window width and `avail` (TemplateScaleForWindow).
+// The smallest window height (twips) at which the controls of every tab fit: 7600, or more where
+// the platform's menu bar, tool bars, tab captions or status bar are taller than the design's.
+int MinimumWindowHeight(const LayoutMetrics& metrics, const LayoutDesign& design);
+
+// Positions and sizes of the controls of the main window for a window size; a size below the
+// minimum is raised to it. The template area is scaled by the template tab page from the window
+// width and `avail` (TemplateScaleForWindow).
 LayoutResult ComputeMainWindowLayout(const LayoutInput& input);
 
 } // namespace kalvio

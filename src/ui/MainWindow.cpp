@@ -412,8 +412,13 @@ void MainWindow::applyLayout()
     m_inLayout = true;
     // Nothing is drawn while the controls move.
     m_form->setUpdatesEnabled(false);
-    m_layout = ComputeMainWindowLayout(layoutInput());
+    const LayoutInput input = layoutInput();
     auto px = [this](int twips) { return twipsToPixels(twips, this); };
+    // The bars of this platform decide how small the window may get with nothing cut off.
+    const int minimumHeight = px(MinimumWindowHeight(input.metrics, input.design));
+    if (minimumHeight != this->minimumHeight())
+        setMinimumHeight(minimumHeight);
+    m_layout = ComputeMainWindowLayout(input);
     for (auto it = m_layout.controls.constBegin(); it != m_layout.controls.constEnd(); ++it) {
         QWidget* w = m_form->findChild<QWidget*>(it.key());
         if (!w)

@@ -119,3 +119,38 @@ TEST(MainWindowLayout, FormPlacesTabsTimelineAndZoomBarAndThePreviewCoversTheTim
     // Below 13800 the preview is 600 narrower than the window, centred.
     expectRect(preview, "fraPreview", {300, 120, 11400, 9000 - 600 - 1400});
 }
+
+// The design's bars leave 7600 twips enough; taller bars (as Linux styles draw them) raise the
+// smallest height until every tab's controls fit again.
+TEST(MainWindowLayout, TheSmallestHeightLeavesRoomForEveryTab)
+{
+    struct Case {
+        const char* name;
+        LayoutMetrics metrics;
+        int expectedHeight; // 0: above 7600, as computed
+    };
+    const Case cases[] = {
+        {"design bars", LayoutMetrics{}, 7600},
+        {"taller bars", LayoutMetrics{450, 450, 900, 500}, 0},
+    };
+    for (const Case& c : cases) {
+        LayoutInput in;
+        in.metrics = c.metrics;
+        in.windowWidth = 8000;
+        in.windowHeight = 6000;
+        const LayoutResult out = ComputeMainWindowLayout(in);
+        const int minimum = MinimumWindowHeight(c.metrics, in.design);
+        EXPECT_EQ(out.windowHeight, minimum) << c.name;
+        if (c.expectedHeight) {
+            EXPECT_EQ(minimum, c.expectedHeight) << c.name;
+        } else {
+            EXPECT_GT(minimum, 7600) << c.name;
+        }
+        // A page holds what lies above the top of its first row plus `avail`.
+        const int page = in.design.pageTop + out.avail;
+        for (const char* name : {"imgHelp", "FrameVideoFTP", "cmdPublish", "pb", "fraInfo", "cmdLoadFile", "cmdTvwDel"})
+            EXPECT_LE(out.rect(QString::fromLatin1(name)).bottom(), page) << c.name << ": " << name;
+        // The introduction box stays inside its frame.
+        EXPECT_LE(out.rect(QStringLiteral("strIntro")).bottom(), out.rect(QStringLiteral("fraInfo")).height) << c.name;
+    }
+}

@@ -3,7 +3,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless KALVIO_TEST_QPA names another platform: xcb under Xvfb has the key
+    // bindings and window system of a real X11 display, which offscreen has not.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("KALVIO_TEST_QPA") ? qgetenv("KALVIO_TEST_QPA") : QByteArray("offscreen"));
     qputenv("LC_NUMERIC", "C");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");

@@ -213,6 +213,82 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommandsAndTabsReportThePreviousTab)
                                            QStringLiteral("mnuHelpContents"), QStringLiteral("tab 3>0")}));
 }
 
+// On an X11 display a one-line box binds Ctrl+U (erase the line) and Ctrl+E (end of line) for
+// itself: the window's shortcuts must still win in every box the author can type in.
+TEST_F(MainWindowTest, WindowShortcutsWinInEveryTextBox)
+{
+    project.publishPanel.optWebFTP_Click();
+    project.publishPanel.chkVideoToAnothor_Click(true);
+    showActive();
+    QList<QWidget*> boxes;
+    for (QWidget* w : window.centralWidget()->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            boxes << w;
+    }
+    int tried = 0;
+    for (QWidget* box : boxes) {
+        int tab = -1;
+        for (int i = 0; i < window.tabs()->count(); ++i)
+            tab = window.tabs()->widget(i)->isAncestorOf(box) ? i : tab;
+        if (tab < 0)
+            continue;
+        window.tabs()->setCurrentIndex(tab);
+        if (!box->isVisible() || !box->isEnabled() || box->focusPolicy() == Qt::NoFocus)
+            continue;
+        ++tried;
+        const std::string name = box->objectName().toStdString();
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 2000)) << name;
+        auto* line = qobject_cast<QLineEdit*>(box);
+        auto* text = qobject_cast<QPlainTextEdit*>(box);
+        const QString before = line ? line->text() : text->toPlainText();
+
+        QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(commands.calls.count(QStringLiteral("mnuExit")), tried) << name << ": Ctrl+E did not reach Exit";
+        QTest::keyClick(box, Qt::Key_U, Qt::ControlModifier);
+        EXPECT_EQ(window.tabs()->currentIndex(), static_cast<int>(MainWindow::PublishTab)) << name;
+        EXPECT_EQ(line ? line->text() : text->toPlainText(), before) << name << ": the box took the key";
+    }
+    EXPECT_GE(tried, 10);
+}
+
+// The layout places controls by name: each name it places is exactly one control of the window.
+TEST_F(MainWindowTest, EveryLaidOutNameIsExactlyOneControl)
+{
+    window.applyLayout();
+    const LayoutResult& layout = window.lastLayout();
+    ASSERT_GT(layout.controls.size(), 50);
+    for (auto it = layout.controls.constBegin(); it != layout.controls.constEnd(); ++it)
+        EXPECT_EQ(window.centralWidget()->findChildren<QWidget*>(it.key()).size(), 1) << it.key().toStdString();
+}
+
+// At the smallest size the window allows, every control lies wholly inside the control that holds
+// it, whatever the heights of the platform's menu bar, tool bars, tabs and status bar.
+TEST_F(MainWindowTest, NothingIsClippedAtTheSmallestSize)
+{
+    project.publishPanel.optWebFTP_Click();
+    project.publishPanel.chkVideoToAnothor_Click(true);
+    showActive();
+    window.resize(window.minimumSize());
+    QApplication::processEvents();
+    for (int tab = 0; tab < window.tabs()->count(); ++tab) {
+        window.tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), window.minimumSize());
+        const LayoutResult& layout = window.lastLayout();
+        for (auto it = layout.controls.constBegin(); it != layout.controls.constEnd(); ++it) {
+            // The controls of this tab and those of the form; the others are not shown.
+            QWidget* w = window.centralWidget()->findChild<QWidget*>(it.key());
+            if (!w || !w->isVisible())
+                continue;
+            const QRect room = w->parentWidget()->rect();
+            EXPECT_TRUE(room.contains(w->geometry()))
+                << it.key().toStdString() << " on tab " << tab << ": " << w->geometry().x() << "," << w->geometry().y() << " "
+                << w->width() << "x" << w->height() << " in " << room.width() << "x" << room.height();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, HelpIconsOnTheTabsOpenTheirTopics)
 {
     control<QToolButton>("imgHelp")->click();
