@@ -199,9 +199,9 @@ void BuildPublishPage(QWidget* page, Project& project, MainActions& actions)
     auto* url = named(new QGroupBox(QStringLiteral("Video URL"), page), ctl::FrameVideoUrl);
     label(url, ctl::lblMediaUrl, "Media Server URL");
     bind->text(named(new QLineEdit(url), ctl::strMediaUrl), &PublishPanelValues::strMediaUrl);
-    label(url, ctl::lblUrlSample1, "e.g. mms://media.example.com/talks/lecture.wmv");
-    label(url, ctl::lblUrlSample2, "     http://media.example.com/talks/lecture.mp4");
-    label(url, ctl::lblUrlSample3, "     rtsp://media.example.com/talks/lecture.rm");
+    label(url, ctl::lblUrlSample1, "e.g. mms://example.com/talk.wmv");
+    label(url, ctl::lblUrlSample2, "     http://example.com/talk.mp4");
+    label(url, ctl::lblUrlSample3, "     rtsp://example.com/talk.rm");
     auto* urlHelp = named(new QToolButton(url), ctl::ImgVideoURLHelp);
     urlHelp->setIcon(AppIcons::button(QStringLiteral("help")));
     urlHelp->setToolTip(QStringLiteral("Help"));

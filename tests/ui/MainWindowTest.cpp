@@ -285,6 +285,12 @@ TEST_F(MainWindowTest, NothingIsClippedAtTheSmallestSize)
             EXPECT_TRUE(room.contains(w->geometry()))
                 << it.key().toStdString() << " on tab " << tab << ": " << w->geometry().x() << "," << w->geometry().y() << " "
                 << w->width() << "x" << w->height() << " in " << room.width() << "x" << room.height();
+            // A caption on one line is not cut off either.
+            auto* label = qobject_cast<QLabel*>(w);
+            if (label && !label->wordWrap() && !label->text().isEmpty()) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                    << it.key().toStdString() << ": " << label->text().toStdString();
+            }
         }
     }
 }
