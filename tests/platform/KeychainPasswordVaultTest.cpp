@@ -1,5 +1,6 @@
 #include "projectfile/PasswordVault.h"
 #include "platform/KeychainPasswordVault.h"
+#include "support/TempEnv.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,7 +15,7 @@ TEST(KeychainPasswordVault, WithoutAKeyringServiceTheSessionKeepsThePassword)
 {
     QTemporaryDir dir;
     // A session bus that certainly holds no keyring, so the answer does not depend on the desktop.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QFile::encodeName(dir.filePath(QStringLiteral("no-bus"))));
+    test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
     KeychainPasswordVault vault(QStringLiteral("KalvioTest"), 5000);
     QString error;
     QString password;

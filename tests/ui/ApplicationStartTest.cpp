@@ -8,6 +8,7 @@
 #include "ui/SynchronizationUi.h"
 
 #include "support/TempEnv.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kalvio;
 
@@ -149,4 +152,39 @@ TEST(ApplicationStart, TheShippedDefaultTemplateIsChosenAndFramed)
     EXPECT_EQ(app.project().udtTemplateInfo_.PageFormat, QStringLiteral("CSS"));
     for (size_t i = 0; i < library.thumbnails().size(); ++i)
         EXPECT_EQ(library.thumbnails()[i].frameVisible, static_cast<int>(i) == chosen) << i;
+}
+
+// The work folders cannot be made (the temporary folder is closed to this user): the author is
+// told so once the window shows, and the program goes on.
+TEST(ApplicationStart, WorkFoldersThatCannotBeMadeAreReported)
+{
+    QTemporaryDir home;
+    const QString tmp = home.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_TRUE(test::writeTextFile(home.filePath(QStringLiteral("config/Kalvio/Kalvio.conf")),
+                                    "[Settings]\nFirstRun=1\nStartWithLoadProWin=0\n"));
+    test::ScopedEnv config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    test::ScopedEnv machine("KALVIO_MACHINE_SETTINGS", home.filePath(QStringLiteral("machine.conf")));
+    test::ScopedEnv tmpEnv("TMPDIR", tmp);
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 0555), 0);
+    test::WithoutFileOverride held;
+    if (!held.active())
+        GTEST_SKIP() << "cannot give up the super-user's right to write every folder";
+
+    QString told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    answer.start(50);
+    Application app(QStringLiteral(KALVIO_BINARY_DIR "/bin"), QString());
+    ASSERT_TRUE(app.start());
+    answer.stop();
+    ::chmod(QFile::encodeName(tmp).constData(), 0755);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The work folder ") + tmp)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Permission denied"))) << told.toStdString();
+    EXPECT_TRUE(app.mainWindow()->isVisible());
 }
