@@ -18,15 +18,13 @@ class PlayerHostWidget;
 class Project;
 class Prompter;
 class SettingsStore;
-class SyncListWidget;
 class TimelinePicture;
 class TimelineSession;
-class TimelineStripWidget;
 
 // The timeline and synchronization part of the main window: the libmpv player, the session of
-// controllers on it, and the widgets that show them (player host, timeline strip, synchronization
-// list, automatic timing dialog). The window places the widgets; the application connects the
-// hooks of the player switch.
+// controllers on it, and the widgets that show them (player host, timeline strip, automatic timing
+// dialog) or bind the window's own controls to them (synchronization list, "&Next", zoom buttons).
+// The window places the widgets; the application connects the hooks of the player switch.
 class SynchronizationUi : public QObject {
     Q_OBJECT
 public:
@@ -39,11 +37,8 @@ public:
 
     // The widgets, made once each; the caller's parent takes ownership.
     PlayerHostWidget* playerHost(QWidget* parent);
-    // Picture1 alone, for a window that has its own zoom tool bar.
+    // Picture1; the window has the zoom tool bar Toolbar2 and the list LvwContent of its own.
     TimelinePicture* timelinePicture(QWidget* parent);
-    // Picture1 with a zoom tool bar of its own beside it.
-    TimelineStripWidget* timelineStrip(QWidget* parent);
-    SyncListWidget* syncList(QWidget* parent);
 
     // Ties controls the window made itself to the commands: the synchronization list and its
     // buttons, the "&Next" button, and the zoom buttons of Toolbar2 (which follow the enabled
@@ -70,9 +65,7 @@ private:
     std::unique_ptr<MpvPlayer> m_player;
     std::unique_ptr<TimelineSession> m_session;
     QPointer<PlayerHostWidget> m_host;
-    QPointer<TimelineStripWidget> m_strip;
     QPointer<TimelinePicture> m_picture;
-    QPointer<SyncListWidget> m_list;
 };
 
 } // namespace kalvio
