@@ -7,6 +7,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellCommands.h"
+#include "ui/SynchronizationUi.h"
 #include "ui/WidgetPrompter.h"
 
 #include <QApplication>
@@ -54,6 +55,10 @@ int main(int argc, char** argv)
     ShellCommands commands(project, settings, prompter, programDir);
     MainWindow window(project, settings, programDir, commands);
     commands.setWindow(&window);
+    // The player host, the timeline strip and the bound synchronization list, as the program has them.
+    SynchronizationUi sync(project, settings, prompter, programDir, {});
+    window.hostSynchronization(sync);
+    commands.setSynchronization(&sync);
     LoadMainWindow(settings, project, window, QDir::tempPath() + QLatin1Char('/'));
     window.resize(size);
     window.show();
