@@ -68,8 +68,13 @@ bool cFTP::checkPeerCertificate(bool chainOk, void* storeContext)
     if (!leaf)
         return chainOk;
     const QString fingerprint = fingerprintOf(leaf);
-    if (!m_pin.isEmpty())
-        return fingerprint.toLatin1() == m_pin; // that certificate and no other
+    if (!m_pin.isEmpty()) {
+        if (fingerprint.toLatin1() != m_pin)
+            return false; // that certificate and no other
+        // Clear what the chain check found, or libcurl would still read it as the handshake's result.
+        X509_STORE_CTX_set_error(store, X509_V_OK);
+        return true;
+    }
     if (m_peer.fingerprint != fingerprint) {
         m_peer.fingerprint = fingerprint;
         m_peer.subject = nameText(X509_get_subject_name(leaf));
