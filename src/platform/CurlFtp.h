@@ -4,6 +4,8 @@
 #include "publish/FtpSession.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QStringList>
 #include <QString>
 
 #include <QHash>
@@ -77,8 +79,29 @@ public:
 
 private:
     enum class Mode { Commands, Upload, Download, List };
-    struct Request;
-    struct Transfer;
+    // One call into libcurl: where, what, and the commands sent before it.
+    struct Request {
+        Mode mode = Mode::Commands;
+        QString path = QStringLiteral("/"); // absolute remote path
+        bool folder = true;                 // the path names a folder
+        QStringList commands;               // sent first; each may fail without ending the call
+        QByteArray listCommand;             // "MLSD", or empty for LIST
+        qint64 uploadSize = -1;
+    };
+
+    // The file moving in the current call, seen by the callbacks.
+    struct Transfer {
+        QFile* source = nullptr;
+        QIODevice* sink = nullptr;
+        QByteArray* buffer = nullptr;
+        bool started = false;  // the data connection carried (or asked for) bytes
+        bool localFailed = false;
+        QString localError;
+        qint64 moved = 0;      // bytes through the data connection so far
+        qint64 total = 0;      // the size the progress events announce
+        qint64 nextEvent = 255;
+        bool events = false;
+    };
 
     int perform(Request& request);
     int drive();
