@@ -94,6 +94,7 @@ protected:
         const QString web = local.filePath(QStringLiteral("web"));
         put(web + QStringLiteral("/b.htm"), "bee");
         put(web + QStringLiteral("/a.js"), "var a;");
+        put(web + QStringLiteral("/z.htm"), "zed"); // a file that sorts after the sub-folders
         put(web + QStringLiteral("/images/2.gif"), "two");
         put(web + QStringLiteral("/images/1.gif"), "one");
         put(web + QStringLiteral("/css/s.css"), "body{}");
@@ -126,7 +127,7 @@ TEST_F(FtpUploadTest, SendsFilesBeforeSubFoldersAndReusesAnExistingTree)
         EXPECT_TRUE(display.errors.isEmpty()) << display.errors.join(QLatin1Char('|')).toStdString();
         const QString log = server->logText().mid(logStart);
         EXPECT_EQ(stored(log), (QStringList{QStringLiteral("/web/a.js"), QStringLiteral("/web/b.htm"),
-                                            QStringLiteral("/web/css/s.css"), QStringLiteral("/web/images/1.gif"),
+                                            QStringLiteral("/web/z.htm"), QStringLiteral("/web/css/s.css"), QStringLiteral("/web/images/1.gif"),
                                             QStringLiteral("/web/images/2.gif")}));
         EXPECT_EQ(display.labels.first(), QStringLiteral("Uploading: a.js"));
         EXPECT_EQ(snapshot(remoteRoot.filePath(QStringLiteral("web"))), snapshot(local.filePath(QStringLiteral("web"))));
@@ -152,10 +153,9 @@ TEST_F(FtpUploadTest, ReportsWhatFailsAndSendsNothingToTheWrongFolder)
     EXPECT_TRUE(display.errors[1].startsWith(QStringLiteral("550 "))) << display.errors[1].toStdString();
     EXPECT_FALSE(uploader.stopped());
     EXPECT_EQ(uploader.failedFiles(), (QStringList{QStringLiteral("/web/b.htm"), QStringLiteral("/web/images/")}));
-    EXPECT_EQ(QFile(remoteRoot.filePath(QStringLiteral("web/a.js"))).size(), 6);
-    EXPECT_EQ(QFile(remoteRoot.filePath(QStringLiteral("web/css/s.css"))).size(), 6);
-    EXPECT_FALSE(QFile::exists(remoteRoot.filePath(QStringLiteral("web/1.gif")))) << "sent to the folder above";
-    EXPECT_FALSE(QFile::exists(remoteRoot.filePath(QStringLiteral("1.gif"))));
+    // The rest arrived, and the pictures went nowhere else.
+    EXPECT_EQ(snapshot(remoteRoot.path()).keys(), (QStringList{QStringLiteral("web/a.js"), QStringLiteral("web/css/s.css"),
+                                                              QStringLiteral("web/images"), QStringLiteral("web/z.htm")}));
 }
 
 TEST_F(FtpUploadTest, AServerThatDiesMidFileEndsTheUploadWithItsError)

@@ -3,6 +3,7 @@
 #include "model/PublishPanelState.h"
 #include "publish/FtpFolderBrowser.h"
 #include "publish/FtpTestCommand.h"
+#include "publish/PrompterRelay.h"
 #include "publish/PublicationUpload.h"
 #include "support/ScriptedPrompter.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -315,6 +317,38 @@ TEST_F(PublicationUploadTest, AWebFolderThatCannotBeEnteredGetsNothing)
     EXPECT_TRUE(TaskRunner::runHere(task).failed());
     EXPECT_EQ(prompter.messages, QStringList{QStringLiteral("550 No such file or directory.")});
     EXPECT_TRUE(web->files.isEmpty()) << stored(*web).join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Records on which thread each question was put.
+class ThreadRecordingPrompter : public ScriptedPrompter {
+public:
+    QList<QThread*> threads;
+    PromptAnswer message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title) override
+    {
+        threads.append(QThread::currentThread());
+        return ScriptedPrompter::message(text, buttons, icon, title);
+    }
+};
+
+TEST(PrompterRelayTest, AnUploadOffTheWindowThreadAsksOnIt)
+{
+    FakeFtpNetwork network;
+    network.add(QStringLiteral("www.example"));
+    ThreadRecordingPrompter author;
+    QObject window;
+    PrompterRelay relay(author, &window);
+    PublicationUpload job;
+    job.web.strServer = QStringLiteral("www.example");
+    job.web.strPassword = QStringLiteral("wrong");
+    TaskRunner runner;
+    const TaskResult result = runner.runAndWait(std::make_shared<PublicationUploadTask>(job, network.factory(), relay));
+    EXPECT_TRUE(result.failed());
+    EXPECT_EQ(author.messages, QStringList{QStringLiteral("FTP connection failed!\n\n530 Login incorrect.")});
+    EXPECT_EQ(author.threads, QList<QThread*>{window.thread()});
 }
 
 } // namespace
