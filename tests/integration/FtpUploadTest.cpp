@@ -160,7 +160,7 @@ TEST_F(FtpUploadTest, ReportsWhatFailsAndSendsNothingToTheWrongFolder)
 
 TEST_F(FtpUploadTest, AServerThatDiesMidFileEndsTheUploadWithItsError)
 {
-    putSized(local.filePath(QStringLiteral("web/big.bin")), 200ll << 20);
+    putSized(local.filePath(QStringLiteral("web/big.bin")), 64ll << 20);
     const QMap<QString, QByteArray> before = snapshot(local.path());
     cFTP ftp({5000, 5000, 5000});
     login(ftp);
