@@ -128,8 +128,8 @@ private:
     CurlFtpTimeouts m_timeouts;
     CURL* m_curl = nullptr;
     CURLM* m_multi = nullptr;
-    bool m_ascii = true;    // a new session transfers as text, like the system it follows
-    bool m_passive = false; // and connects its data channels actively until told otherwise
+    bool m_ascii = true;    // a new session transfers as text
+    bool m_passive = false; // and opens data connections actively, until the caller chooses
     QString m_server;
     QByteArray m_host; // as it stands in URLs
     int m_port = 21;

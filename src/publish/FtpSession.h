@@ -10,6 +10,9 @@
 
 namespace kalvio {
 
+// Which site of the publish panel: the web site or the separate media site.
+enum class FtpSite { Web, Media };
+
 // One entry of a remote folder listing.
 struct FtpEntry {
     enum class Type { File, Folder, Link, Other };

@@ -17,9 +17,6 @@ struct FtpGlobals {
     bool blnFtpConnected = false;
 };
 
-// Which site of the publish panel: the web site or the separate media site.
-enum class FtpSite { Web, Media };
-
 // Reports a failed test or browser connection in a plain box (texts of internetErrorText).
 void ShowInternetError(Prompter& prompter, const FtpError& error, const QString& label);
 

@@ -44,10 +44,10 @@ PublicationUploadTask::PublicationUploadTask(PublicationUpload job, FtpSessionFa
 
 TaskResult PublicationUploadTask::run(TaskContext& context)
 {
-    const bool webOk = uploadTo(m_job.web, Part::Web, context);
+    const bool webOk = uploadTo(m_job.web, FtpSite::Web, context);
     bool mediaOk = true;
     if (!m_cancelled && m_job.chkVideoToAnothor)
-        mediaOk = uploadTo(m_job.media, Part::Media, context);
+        mediaOk = uploadTo(m_job.media, FtpSite::Media, context);
     qCInfo(lcUpload).noquote() << summary();
     if (m_cancelled)
         return TaskResult::cancel();
@@ -56,7 +56,7 @@ TaskResult PublicationUploadTask::run(TaskContext& context)
     return TaskResult::success();
 }
 
-bool PublicationUploadTask::uploadTo(const udtPublish& login, Part part, TaskContext& context)
+bool PublicationUploadTask::uploadTo(const udtPublish& login, FtpSite site, TaskContext& context)
 {
     std::unique_ptr<FtpSession> ftp = m_factory();
     ftp->setCertificateTrust(m_trust);
@@ -73,13 +73,13 @@ bool PublicationUploadTask::uploadTo(const udtPublish& login, Part part, TaskCon
                            PromptButtons::Ok, PromptIcon::Critical);
         return false;
     }
-    (part == Part::Web ? m_webConnected : m_mediaConnected) = true;
+    (site == FtpSite::Web ? m_webConnected : m_mediaConnected) = true;
 
     TaskUploadDisplay display(context, m_prompter);
     FtpUploader uploader(*ftp, display, [&context] { return context.cancelRequested(); });
     const QString& D = m_job.localFolder;
     const QString dir = login.strDir;
-    if (part == Part::Web) {
+    if (site == FtpSite::Web) {
         if (dir.isEmpty() || ftp->SetFTPDirectory(dir)) {
             uploader.uploadFile(D + QStringLiteral("/index.htm"), QStringLiteral("index.htm"));
             uploader.uploadFile(D + QLatin1Char('/') + m_job.playlistName, m_job.playlistName);

@@ -47,8 +47,7 @@ public:
     QString summary() const;
 
 private:
-    enum class Part { Web, Media };
-    bool uploadTo(const udtPublish& login, Part part, TaskContext& context);
+    bool uploadTo(const udtPublish& login, FtpSite site, TaskContext& context);
 
     PublicationUpload m_job;
     FtpSessionFactory m_factory;
