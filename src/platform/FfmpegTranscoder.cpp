@@ -123,7 +123,7 @@ QString PlayableCopyTask::failureText(const QString& detail) const
 TaskResult PlayableCopyTask::run(TaskContext& context)
 {
     TaskResult result = makeCopy(context);
-    if (!result.succeeded())
+    if (result.failed())
         qCWarning(lcWebMedia) << "No playable copy of" << m_source << result.message;
     if (m_finished)
         m_finished(result);
