@@ -1,6 +1,6 @@
 #include "generate/ScriptText.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace kalvio {
 
@@ -48,28 +48,30 @@ QByteArray XmlElementTextBytes(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     QByteArray out;
     out.reserve(utf8.size() + utf8.size() / 16);
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
+    const char* p = utf8.constData();
+    const char* end = p + utf8.size();
+    const char* run = p; // start of the bytes taken over as they are
+    for (; p < end; ++p) {
+        const auto u = static_cast<unsigned char>(*p);
+        const bool special = u == '&' || u == '<' || u == '>' || (u < 32 && u != '\t' && u != '\r' && u != '\n');
+        if (!special)
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
         switch (u) {
         case '&': out.append("&amp;"); break;
         case '<': out.append("&lt;"); break;
         case '>': out.append("&gt;"); break;
         case 0: break;
-        case '\t':
-        case '\r':
-        case '\n': out.append(c); break;
         default:
-            if (u < 32) {
-                // Two decimal digits, as the XML library writes character references.
-                out.append("&#");
-                out.append(static_cast<char>('0' + u / 10));
-                out.append(static_cast<char>('0' + u % 10));
-                out.append(';');
-            } else {
-                out.append(c);
-            }
+            // Two decimal digits, as the XML library writes character references.
+            out.append("&#");
+            out.append(static_cast<char>('0' + u / 10));
+            out.append(static_cast<char>('0' + u % 10));
+            out.append(';');
         }
     }
+    out.append(run, end - run);
     return out;
 }
 
@@ -133,13 +135,8 @@ QString FormatGeneralNumber(double value)
 
 void SortLongs(QVector<qint32>& values)
 {
-    const qsizetype n = values.size();
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        for (qsizetype j = i + 1; j < n; ++j) {
-            if (values[j] < values[i])
-                std::swap(values[i], values[j]);
-        }
-    }
+    // Equal numbers cannot be told apart, so any sort gives what the exchange sort gives.
+    std::sort(values.begin(), values.end());
 }
 
 QString JsonStringLiteral(const QString& text)

@@ -48,7 +48,7 @@ QByteArray ExtractUtf8Text(const QByteArray& savedDocument);
 // the decimal separator whatever the locale (125.5, 90, 0). Cannot fail.
 QString FormatGeneralNumber(double value);
 
-// Sorts ascending in place (exchange sort: each position against every later one).
+// Sorts ascending in place.
 void SortLongs(QVector<qint32>& values);
 
 // The text as a JavaScript string literal, quotes included, escaped as JSON does.
