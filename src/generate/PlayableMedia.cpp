@@ -166,8 +166,9 @@ bool NeedsPlayableCopy(const QString& mediaPath, const MediaStreamInfo& info)
 
 QStringList PlayableCopyArguments(const PlayableCopyPlan& plan, const QString& input, const QString& output)
 {
+    // "file:" keeps a name with a colon from being read as a protocol.
     QStringList a{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
-                  QStringLiteral("-i"), input};
+                  QStringLiteral("-i"), QStringLiteral("file:") + input};
     const QString optional = plan.streamsKnown ? QString() : QStringLiteral("?");
     if (plan.video) {
         a << QStringLiteral("-map") << QStringLiteral("0:v:0") + optional;
@@ -197,7 +198,7 @@ QStringList PlayableCopyArguments(const PlayableCopyPlan& plan, const QString& i
         a << QStringLiteral("-f") << QStringLiteral("mp3");
     else
         a << QStringLiteral("-movflags") << QStringLiteral("+faststart") << QStringLiteral("-f") << QStringLiteral("mp4");
-    a << output;
+    a << QStringLiteral("file:") + output;
     return a;
 }
 

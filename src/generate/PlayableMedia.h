@@ -52,7 +52,8 @@ PlayableCopyPlan PlanPlayableCopy(const QString& mediaPath, const MediaStreamInf
 bool NeedsPlayableCopy(const QString& mediaPath, const MediaStreamInfo& info);
 
 // The encoder's arguments for a copy: input, stream choice, codecs and container, without any
-// progress reporting. The same settings make the copy whoever runs them.
+// progress reporting. The same settings make the copy whoever runs them. Both paths are taken as
+// plain files (absolute paths expected).
 QStringList PlayableCopyArguments(const PlayableCopyPlan& plan, const QString& input, const QString& output);
 
 // The file name of a copy in the cache: the media's name, a key of its path and a key of its

@@ -121,9 +121,9 @@ QString StartOffsetNotANumberMessage(const QString& text)
         .arg(text);
 }
 
-std::optional<PreviewInputs> PreviewInputsFromProject(const Project& project, const SettingsStore& settings,
-                                                      const MediaDurationSource& duration,
-                                                      const QString& programDir, QString* error)
+std::optional<DataScriptInputs> DataScriptInputsFromProject(const Project& project, const SettingsStore& settings,
+                                                            const MediaDurationSource& duration,
+                                                            const QString& programDir, QString* error)
 {
     const PublishPanelValues& panel = project.publishPanel.values();
     const std::optional<double> offset = ParseStartOffset(panel.txtStartTime);
@@ -132,8 +132,7 @@ std::optional<PreviewInputs> PreviewInputsFromProject(const Project& project, co
             *error = StartOffsetNotANumberMessage(panel.txtStartTime);
         return std::nullopt;
     }
-    PreviewInputs in;
-    DataScriptInputs& d = in.data;
+    DataScriptInputs d;
     d.presenter = project.infoBoxes.values();
     d.autoStart = settings.setting(QStringLiteral("AutoStart")) == QLatin1String("1");
     d.mediaDurationMs = duration.GetMediaDuration();
@@ -145,7 +144,19 @@ std::optional<PreviewInputs> PreviewInputsFromProject(const Project& project, co
     d.strDataDir = project.udtProjectPaths_.strDataDir;
     d.strConvertStamp = project.strConvertStamp;
     d.programDir = programDir;
+    return d;
+}
 
+std::optional<PreviewInputs> PreviewInputsFromProject(const Project& project, const SettingsStore& settings,
+                                                      const MediaDurationSource& duration,
+                                                      const QString& programDir, QString* error)
+{
+    std::optional<DataScriptInputs> data = DataScriptInputsFromProject(project, settings, duration, programDir, error);
+    if (!data)
+        return std::nullopt;
+    const PublishPanelValues& panel = project.publishPanel.values();
+    PreviewInputs in;
+    in.data = std::move(*data);
     in.strWorkRoot = project.strWorkRoot;
     in.templateDir = project.udtProjectPaths_.strTemplateDir;
     in.pageFormat = project.udtTemplateInfo_.PageFormat;

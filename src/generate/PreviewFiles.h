@@ -58,6 +58,13 @@ std::optional<double> ParseStartOffset(const QString& text);
 // The message for a start time that is not a number.
 QString StartOffsetNotANumberMessage(const QString& text);
 
+// Gathers the data script inputs from the open project, the settings ("AutoStart") and the media
+// length, for a preview or a publication. Nothing (and `error` says why) when the start time is
+// not a number.
+std::optional<DataScriptInputs> DataScriptInputsFromProject(const Project& project, const SettingsStore& settings,
+                                                            const MediaDurationSource& duration,
+                                                            const QString& programDir, QString* error = nullptr);
+
 // Gathers the preview inputs from the open project, the settings ("AutoStart") and the media
 // length. Nothing (and `error` says why) when the start time is not a number.
 std::optional<PreviewInputs> PreviewInputsFromProject(const Project& project, const SettingsStore& settings,

@@ -76,7 +76,7 @@ MediaStreamInfo ProbeMedia(const MediaTools& tools, const QString& path)
     QProcess probe;
     probe.start(tools.ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
                                 QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"),
-                                QStringLiteral("--"), path});
+                                QStringLiteral("file:") + QFileInfo(path).absoluteFilePath()});
     if (!probe.waitForStarted()) {
         qCWarning(lcWebMedia) << "Cannot start" << tools.ffprobe;
         return {};
@@ -148,7 +148,7 @@ TaskResult PlayableCopyTask::makeCopy(TaskContext& context)
         return TaskResult::failure(failureText(QStringLiteral("The folder %1 cannot be created.").arg(folder)));
 
     const QString scratch = scratchNameFor(m_target, QString());
-    QString input = m_source;
+    QString input = QFileInfo(m_source).absoluteFilePath();
     qint64 duration = m_durationMs;
     QString wave;
     auto cleanUp = [&] {
@@ -162,7 +162,7 @@ TaskResult PlayableCopyTask::makeCopy(TaskContext& context)
     if (midi) {
         wave = scratchNameFor(m_target, QStringLiteral(".wav"));
         const QStringList args = midiConfigArguments()
-                                 + QStringList{QStringLiteral("-Ow"), QStringLiteral("-o"), wave, m_source};
+                                 + QStringList{QStringLiteral("-Ow"), QStringLiteral("-o"), wave, input};
         const TaskResult rendered = runProgram(context, m_tools.timidity, args, 0, 0, 30);
         if (!rendered.succeeded() || !QFileInfo(wave).isFile() || QFileInfo(wave).size() <= 44) {
             cleanUp();

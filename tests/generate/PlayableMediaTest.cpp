@@ -80,7 +80,7 @@ TEST(PlayableMedia, ArgumentsFollowThePlan)
     EXPECT_EQ(a.mid(a.indexOf(QStringLiteral("-c:v")), 2), (QStringList{"-c:v", "libx264"}));
     EXPECT_TRUE(a.contains(QStringLiteral("scale=trunc(iw/2)*2:trunc(ih/2)*2")));
     EXPECT_EQ(a.mid(a.indexOf(QStringLiteral("-c:a")), 2), (QStringList{"-c:a", "aac"}));
-    EXPECT_EQ(a.mid(a.size() - 3), (QStringList{"-f", "mp4", "/c/out"}));
+    EXPECT_EQ(a.mid(a.size() - 3), (QStringList{"-f", "mp4", "file:/c/out"}));
 
     const PlayableCopyPlan even = PlanPlayableCopy(QStringLiteral("/m/a.wmv"), probed("asf", "wmv2", "wmav2"));
     EXPECT_FALSE(PlayableCopyArguments(even, QStringLiteral("i"), QStringLiteral("o")).contains(QStringLiteral("-vf")));
@@ -98,7 +98,7 @@ TEST(PlayableMedia, ArgumentsFollowThePlan)
     const PlayableCopyPlan mp3 = PlanPlayableCopy(QStringLiteral("/m/a.avi"), probed("avi", "", "mp3"));
     const QStringList m = PlayableCopyArguments(mp3, QStringLiteral("i"), QStringLiteral("o"));
     EXPECT_TRUE(m.contains(QStringLiteral("-vn")));
-    EXPECT_EQ(m.mid(m.size() - 3), (QStringList{"-f", "mp3", "o"}));
+    EXPECT_EQ(m.mid(m.size() - 3), (QStringList{"-f", "mp3", "file:o"}));
 }
 
 TEST(PlayableMedia, ProbeReportAndProgressReport)
