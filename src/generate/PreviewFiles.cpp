@@ -54,6 +54,7 @@ PreviewPage WritePreviewFiles(GenerationContext& context, const PreviewInputs& i
         return page;
     }
     page.hasTemplate = true;
+    context.pageFormat = in.pageFormat;
     const QString previewDir = in.strWorkRoot + QStringLiteral("/previewdir");
 
     // The playlist.
@@ -77,7 +78,9 @@ PreviewPage WritePreviewFiles(GenerationContext& context, const PreviewInputs& i
         if (!FolderExists(pages) && !QDir().mkdir(pages))
             context.noteProblem(pages, QStringLiteral("could not create the folder"));
         copyTemplateFiles(context, in.templateDir, pages);
-        const QString framePage = in.data.conversionFolder() + QStringLiteral("/pptpreview.htm");
+        const QString conversion = in.data.strDataDir.isEmpty() ? in.strWorkRoot + QStringLiteral("/tempdata")
+                                                                : in.data.conversionFolder();
+        const QString framePage = conversion + QStringLiteral("/pptpreview.htm");
         BuildSlideFramePage(context, in.data.programDir + QStringLiteral("/shares/pptview.htm"), framePage,
                             FirstPageUrl(in.firstRowTime, in.data.items, false, in.data.strSavePptAs));
         const QString mainPage = pages + QStringLiteral("/defaultpreview.htm");
