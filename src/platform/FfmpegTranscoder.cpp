@@ -256,13 +256,22 @@ PlayableMediaCopies::Lookup PlayableMediaCopies::lookup(const QString& mediaFile
     const QFileInfo file(mediaFile);
     if (mediaFile.isEmpty() || !file.isFile())
         return l;
-    l.info = ProbeMedia(m_tools, mediaFile);
-    l.plan = PlanPlayableCopy(mediaFile, l.info);
+    const qint64 modified = file.lastModified().toMSecsSinceEpoch();
+    const QString state = file.absoluteFilePath() + QLatin1Char('\n') + QString::number(file.size())
+                          + QLatin1Char('\n') + QString::number(modified);
+    auto known = m_probes.constFind(state);
+    if (known == m_probes.constEnd()) {
+        Probe probe;
+        probe.info = ProbeMedia(m_tools, mediaFile);
+        probe.plan = PlanPlayableCopy(mediaFile, probe.info);
+        known = m_probes.insert(state, probe);
+    }
+    l.info = known->info;
+    l.plan = known->plan;
     if (!l.plan.needed())
         return l;
     l.copyPath = m_cacheFolder + QLatin1Char('/')
-                 + PlayableCopyFileName(file.absoluteFilePath(), file.size(),
-                                        file.lastModified().toMSecsSinceEpoch(), l.plan);
+                 + PlayableCopyFileName(file.absoluteFilePath(), file.size(), modified, l.plan);
     if (QFileInfo(l.copyPath).isFile()) {
         l.state = Lookup::State::Ready;
         return l;

@@ -69,7 +69,8 @@ private:
 
 // The cache of browser-playable copies, keyed by each media file's path, size and modification
 // time. Tells whether a file needs a copy, hands out the task that makes it, and remembers copies
-// that could not be made so the author is told only once.
+// that could not be made so the author is told only once. Used from one thread (the tasks it hands
+// out may run on another).
 class PlayableMediaCopies {
 public:
     explicit PlayableMediaCopies(QString cacheFolder = DefaultPlayableCacheFolder(), MediaTools tools = {});
@@ -89,7 +90,8 @@ public:
         MediaStreamInfo info;
     };
 
-    // Probes the file when its copy is not in the cache yet (a fraction of a second).
+    // Probes the file the first time this state of it is looked up (a fraction of a second);
+    // later lookups of the same path, size and modification time answer from memory.
     Lookup lookup(const QString& mediaFile) const;
 
     // The task making the copy of a Needed lookup (nullptr for the other states). When it fails,
@@ -106,10 +108,15 @@ private:
         QMutex mutex;
         QHash<QString, QString> byCopyPath;
     };
+    struct Probe {
+        MediaStreamInfo info;
+        PlayableCopyPlan plan;
+    };
 
     QString m_cacheFolder;
     MediaTools m_tools;
     std::shared_ptr<Failures> m_failures;
+    mutable QHash<QString, Probe> m_probes; // by path, size and modification time
 };
 
 } // namespace kalvio
