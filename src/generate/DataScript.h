@@ -43,16 +43,16 @@ struct DataScriptText {
 
 // The item kind code of a file reference: 4 an address (http or https), 2 a page (5 when the item
 // is an imported page, kind -2), 1 an image, 3 Flash; -1 when no rule matches (the entry then
-// takes the code of the one before it).
+// takes the code of the one before it). Cannot fail.
 int ItemKindCode(const QString& strSynFile, qint16 intPPTNum);
 
 // The names the entries of a publication copy their files under, in entry order: the lower-cased
 // file name, or with an export format other than "htm" "slide" + position + the four characters
 // from the name's first full stop. Two different files never get the same name: a later one is
-// given a free name with "-2", "-3" ... before its extension. Addresses give "".
+// given a free name with "-2", "-3" ... before its extension. Addresses give "". Cannot fail.
 QVector<QString> PublishedNames(const QVector<const clsSlideSyn*>& itemsInEntryOrder, const QString& strSavePptAs);
 
-// The name of the first entry of a publication (no other name can take it from it).
+// The name of the first entry of a publication (no other name can take it from it). Cannot fail.
 QString PublishedFirstName(const QString& strSynFile, const QString& strSavePptAs);
 
 // Builds the script text for the mode. Cannot fail.

@@ -46,25 +46,27 @@ struct PlayableCopyPlan {
 // Decides whether the media file needs a browser-playable copy and how to make it: from the probe
 // when it succeeded, otherwise from the file's extension in the file-type registry. Browsers play
 // MP4 (H.264, AAC/MP3), WebM (VP8/VP9/AV1, Vorbis/Opus), Ogg audio, MP3, WAV (PCM) and FLAC.
+// Cannot fail: a file that is no media (by name) needs nothing.
 PlayableCopyPlan PlanPlayableCopy(const QString& mediaPath, const MediaStreamInfo& info);
 
-// Whether the media file needs a copy (PlanPlayableCopy(...).needed()).
+// Whether the media file needs a copy (PlanPlayableCopy(...).needed()). Cannot fail.
 bool NeedsPlayableCopy(const QString& mediaPath, const MediaStreamInfo& info);
 
 // The encoder's arguments for a copy: input, stream choice, codecs and container, without any
 // progress reporting. The same settings make the copy whoever runs them. Both paths are taken as
-// plain files (absolute paths expected).
+// plain files (absolute paths expected). Cannot fail.
 QStringList PlayableCopyArguments(const PlayableCopyPlan& plan, const QString& input, const QString& output);
 
 // The file name of a copy in the cache: the media's name, a key of its path and a key of its
-// path, size and modification time, so a changed file gets a new copy.
+// path, size and modification time, so a changed file gets a new copy. Cannot fail.
 QString PlayableCopyFileName(const QString& absoluteMediaPath, qint64 size, qint64 modifiedMs,
                              const PlayableCopyPlan& plan);
 
 // The beginning every copy name of one media path shares (to clear out stale copies).
 QString PlayableCopyNamePrefix(const QString& absoluteMediaPath);
 
-// The user's cache folder for copies: $XDG_CACHE_HOME/Kalvio/media (~/.cache/Kalvio/media).
+// The user's cache folder for copies: $XDG_CACHE_HOME/Kalvio/media (~/.cache/Kalvio/media); the
+// folder is made when the first copy is written.
 QString DefaultPlayableCacheFolder();
 
 // Reads the encoder's "-progress" report as it arrives: the time written so far, and its end.

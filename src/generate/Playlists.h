@@ -12,13 +12,14 @@ QString AsxPlaylistText(const QString& mediaReference, double startOffset);
 
 // The RAM text: the reference ("novideofile.rm" when empty or only spaces) with slashes for
 // backslashes, "file://" in front when the "Media Server URL" box is empty, then an empty line.
+// Cannot fail.
 QString RamPlaylistText(const QString& mediaReference, bool mediaUrlBoxEmpty);
 
 // The script beside a playlist that pages opened from disk read instead of the playlist itself:
-// g_PlaylistText = "<the playlist text>"; followed by CR LF.
+// g_PlaylistText = "<the playlist text>"; followed by CR LF. Cannot fail.
 QString PlaylistScriptText(const QString& playlistText);
 
-// The path of the playlist script written beside a playlist.
+// The path of the playlist script written beside a playlist. Cannot fail.
 QString PlaylistScriptPath(const QString& playlistPath);
 
 // Write the playlist as UTF-8 at `path` and its playlist.js beside it. A write-protected playlist

@@ -38,10 +38,11 @@ struct PreviewPage {
     QString mediaFileName;      // for the player's fileName: the playable copy when there is one
 };
 
-// "file://" followed by the absolute path.
+// "file://" followed by the absolute path. Cannot fail.
 QString FileUrlText(const QString& absolutePath);
 
 // A template is assembled when its folder holds details.xml and its page style is not "CSS".
+// An unreadable folder counts as one without details.xml.
 bool IsAssembledTemplate(const QString& templateDir, const QString& pageFormat);
 
 // Writes the preview: the playlist (or removes an old index.ram), the data script and, for an
@@ -55,7 +56,7 @@ PreviewPage WritePreviewFiles(GenerationContext& context, const PreviewInputs& i
 // counts 0. Nothing when the text is not a number.
 std::optional<double> ParseStartOffset(const QString& text);
 
-// The message for a start time that is not a number.
+// The message for a start time that is not a number. Cannot fail.
 QString StartOffsetNotANumberMessage(const QString& text);
 
 // Gathers the data script inputs from the open project, the settings ("AutoStart") and the media
