@@ -3,15 +3,16 @@
 #include "model/Project.h"
 #include "model/TimeValues.h"
 #include "projectfile/BinaryProjectFile.h"
+#include "projectfile/CodePage.h"
+#include "projectfile/FileSystemNames.h"
 #include "projectfile/PasswordVault.h"
+#include "projectfile/ProjectFileRead.h"
 #include "projectfile/ProjectLoader.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SafeFileWrite.h"
 #include "projectfile/XmlElements.h"
 #include "util/FileHelpers.h"
 #include "util/Prompter.h"
-
-#include <QFile>
 
 #include <cstring>
 #include <limits>
@@ -135,8 +136,11 @@ void readSyncRecords(pugi::xml_node root, Project& project, ProjectLoader& loade
         if (scratch.lngSynTime < 0 || !loader.markerAvailable())
             continue;
         clsSlideSyn* item = loader.findRecordItem(scratch.intPPTNum, scratch.strSynTopic);
-        if (!item)
+        if (!item) {
+            loader.keepUnmatched(scratch);
             continue;
+        }
+        loader.countMatched();
         item->lngSynTime = scratch.lngSynTime;
         item->blnSyn = true;
         loader.renameItem(item, scratch.strSynTopic);
@@ -178,11 +182,118 @@ void readPublish(pugi::xml_node root, Project& project, ProjectLoader& loader)
     loader.applyMediaPublish();
 }
 
+// The synchronized items in collection order, with the kept records of slides that found no item
+// put back where they stood among the records of the file. A kept record whose slide is in the
+// project again and synchronized there gives way to it; one whose slide is back but not
+// synchronized is written, so that the next open attaches it again.
+std::vector<const clsSlideSyn*> syncRecordsToWrite(const Project& project)
+{
+    std::vector<const clsSlideSyn*> items;
+    for (const auto& item : project.colSlideSyn) {
+        if (item->lngSynTime >= 0)
+            items.push_back(item.get());
+    }
+    std::vector<const KeptSyncRecord*> kept;
+    for (const KeptSyncRecord& k : project.keptSyncRecords) {
+        const clsSlideSyn* back = project.colSlideSyn.findSlideById(k.record.intPPTNum);
+        if (!back || back->lngSynTime < 0)
+            kept.push_back(&k);
+    }
+    std::vector<const clsSlideSyn*> out;
+    out.reserve(items.size() + kept.size());
+    size_t i = 0;
+    size_t k = 0;
+    while (i < items.size() || k < kept.size()) {
+        const bool keptNext = k < kept.size()
+            && (i == items.size() || kept[k]->ordinal <= static_cast<qint64>(out.size()));
+        out.push_back(keptNext ? &kept[k++]->record : items[i++]);
+    }
+    return out;
+}
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if ((b & 0xE0) == 0xC0) {
+            length = 2, cp = b & 0x1F, min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3, cp = b & 0x0F, min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4, cp = b & 0x07, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > n)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A byte order mark, or an XML declaration that names an encoding, decides the text's encoding.
+bool declaresEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    const QByteArray head = bytes.left(512).trimmed();
+    if (!head.startsWith("<?xml"))
+        return false;
+    const qsizetype end = head.indexOf("?>");
+    return end > 0 && head.left(end).contains("encoding");
+}
+
+void tell(ProjectFileServices& services, const QString& text, PromptIcon icon)
+{
+    if (services.prompter)
+        services.prompter->message(text, PromptButtons::Ok, icon, Project::applicationTitle());
+}
+
 } // namespace
 
 QString projectMissingMessage()
 {
     return QStringLiteral("The Project file you open cann't be finded,please check again!");
+}
+
+QString projectUnreadableMessage()
+{
+    return QStringLiteral("The project file %1 cannot be opened: %2.");
+}
+
+QString projectUnrecognisedMessage()
+{
+    return QStringLiteral("Nothing in %1 was recognised as a Kalvio project. It opens as an empty project; "
+                          "saving will ask before the file is replaced.");
+}
+
+QString deckMissingMessage()
+{
+    return QStringLiteral("The PowerPoint file %1 could not be found. Its slides are not shown; the "
+                          "synchronization of its slides is kept and saved with the project.");
+}
+
+QByteArray projectDocumentBytes(const QByteArray& bytes, const QString& codePage)
+{
+    if (declaresEncoding(bytes) || isValidUtf8(bytes))
+        return bytes;
+    return decodeCodePage(bytes, codePage.isEmpty() ? QStringLiteral("windows-1252") : codePage).toUtf8();
 }
 
 QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
@@ -214,9 +325,7 @@ QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
         AppendXmlElement(entry, "SynFile", item->strSynFile);
     }
     pugi::xml_node sync = AppendXmlElement(root, "SynchronizeInfo", QString());
-    for (const auto& item : project.colSlideSyn) {
-        if (item->lngSynTime < 0)
-            continue;
+    for (const clsSlideSyn* item : syncRecordsToWrite(project)) {
         pugi::xml_node record = AppendXmlElement(sync, "SynInfo", QString());
         AppendXmlElement(record, "SynTopic", item->strSynTopic);
         AppendXmlElement(record, "SynFile", item->strSynFile);
@@ -261,6 +370,7 @@ SaveResult SaveProjectXml(Project& project, const QString& path, ProjectFileServ
     if (!result.error.isEmpty())
         return result;
     result.ok = true;
+    project.projectFileUnrecognised = false;
     if (services.recent)
         services.recent->AddRecentProject(path);
     project.setCaption(Project::captionFor(path));
@@ -268,30 +378,36 @@ SaveResult SaveProjectXml(Project& project, const QString& path, ProjectFileServ
     return result;
 }
 
-OpenResult PrjOpenXML(Project& project, const QString& path, ProjectFileServices& services)
+OpenResult PrjOpenXML(Project& project, const QString& requestedPath, ProjectFileServices& services)
 {
-    if (!FileExists(path)) {
-        if (services.prompter)
-            services.prompter->message(projectMissingMessage(), PromptButtons::Ok, PromptIcon::Critical,
-                                       Project::applicationTitle());
+    ProjectFileBytes file = readProjectFileBytes(requestedPath);
+    if (file.status == ProjectFileBytes::Status::Missing) {
+        tell(services, projectMissingMessage(), PromptIcon::Critical);
         return OpenResult::Missing;
     }
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (file.status == ProjectFileBytes::Status::Refused) {
+        tell(services, projectUnreadableMessage().arg(displayFileName(file.path), file.reason), PromptIcon::Critical);
+        return OpenResult::Unreadable;
+    }
+    const QString path = file.path;
 
-    // Text is kept as written: CR LF inside multi-line boxes survives, and a box holding only
-    // blanks keeps them.
+    // Text is kept as written: CR LF and a lone CR inside multi-line boxes survive, and a box
+    // holding only blanks keeps them.
     pugi::xml_document doc;
     const unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), flags, pugi::encoding_auto);
-    if (!parsed || !doc.document_element()) {
-        doc.reset();
-        PrjOpen(project, path, bytes, services);
-        return OpenResult::OpenedBinary;
+    {
+        const QByteArray text = projectDocumentBytes(file.bytes, services.codePage);
+        const pugi::xml_parse_result parsed = doc.load_buffer(text.constData(), static_cast<size_t>(text.size()), flags, pugi::encoding_auto);
+        if (!parsed || !doc.document_element()) {
+            doc.reset();
+            if (!PrjOpen(project, path, file.bytes, services)) {
+                project.projectFileUnrecognised = true;
+                tell(services, projectUnrecognisedMessage().arg(displayFileName(path)), PromptIcon::Warning);
+            }
+            return OpenResult::OpenedBinary;
+        }
     }
-    bytes.clear();
+    file.bytes.clear();
 
     ProjectLoader loader(project, services);
     const pugi::xml_node root = doc.child("KalvioPrj");
@@ -317,6 +433,10 @@ OpenResult PrjOpenXML(Project& project, const QString& path, ProjectFileServices
         readPublish(root, project, loader);
     }
     loader.finish(path);
+    if (!root) {
+        project.projectFileUnrecognised = true;
+        tell(services, projectUnrecognisedMessage().arg(displayFileName(path)), PromptIcon::Warning);
+    }
     return OpenResult::Opened;
 }
 

@@ -151,32 +151,6 @@ TEST_F(ProjectCommandsTest, ExitAsksTheWindowToClose)
     EXPECT_EQ(commands->saveAsAction()->text(), QStringLiteral("Save &As"));
 }
 
-// A small file system of our own, so a write can really fail (even for root).
-class ScopedTmpfs {
-public:
-    explicit ScopedTmpfs(const QString& dir, const QString& size)
-        : m_dir(dir)
-    {
-        QDir().mkpath(dir);
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                                 QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir}) == 0;
-    }
-    ~ScopedTmpfs()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir});
-    }
-    bool mounted() const { return m_mounted; }
-    bool remountReadOnly() const
-    {
-        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir}) == 0;
-    }
-
-private:
-    QString m_dir;
-    bool m_mounted = false;
-};
-
 TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheUnsavedMark)
 {
     if (::geteuid() != 0)
