@@ -260,6 +260,42 @@ TEST_F(XmlProjectFileTest, ReadsHandMadeRecords)
     EXPECT_EQ(templates.selected, QVector<int>{-1});
 }
 
+TEST_F(XmlProjectFileTest, MediaOfEveryPlayableTypeLoadsAsTheProjectsMedia)
+{
+    RecordingPlayer player;
+    services.player = &player;
+    for (const char* ext : {"mp4", "webm", "mkv", "m4a", "ogg", "flac", "OPUS", "wmv"}) {
+        SCOPED_TRACE(ext);
+        const QString media = QStringLiteral("/talks/talk.") + QString::fromLatin1(ext);
+        writeAll(path(QStringLiteral("m.nct")), "<KalvioPrj><MaterialFilePath><MFPath><SynTopic/><SynFile>" + media.toUtf8()
+                                                    + "</SynFile></MFPath></MaterialFilePath></KalvioPrj>");
+        Project p;
+        resetHeadless(p);
+        ASSERT_EQ(PrjOpenXML(p, path(QStringLiteral("m.nct")), services), OpenResult::Opened);
+        EXPECT_EQ(p.strMediaFile, media);
+        EXPECT_EQ(player.files.value(player.files.size() - 1), media);
+        ASSERT_EQ(p.colSlideSyn.Count(), 1);
+        EXPECT_EQ(p.colSlideSyn.Item(1)->intPPTNum, KindMedia);
+        QString parent;
+        for (const TreeNodeInfo& n : p.resourceTree.nodesInOrder())
+            if (n.key == p.colSlideSyn.Item(1)->strTKey)
+                parent = n.parent;
+        EXPECT_EQ(parent, QStringLiteral("CVideo"));
+        // Saved again, it stays.
+        EXPECT_TRUE(ProjectXmlText(p, nullptr).contains("<SynFile>" + media.toUtf8() + "</SynFile>"));
+    }
+}
+
+TEST_F(XmlProjectFileTest, TextsComeBackExactlyAndLoadingMarksNothingModified)
+{
+    const udtPresenterInfo texts{QStringLiteral("A\u00A0B  "), QStringLiteral("one\rtwo\u2028three\r\n"),
+                                 QStringLiteral(" /p/logo.png "), QStringLiteral("\r\n\t x\n")};
+    project.infoBoxes.setValues(texts);
+    saveAndReopen();
+    EXPECT_EQ(reopened.infoBoxes.values(), texts);
+    EXPECT_FALSE(reopened.blnModified());
+}
+
 TEST_F(XmlProjectFileTest, AcceptsByteOrderMarksAndUtf16)
 {
     const QString xml = QStringLiteral("<KalvioPrj><PresenterInfo><Title>Zürich ☃</Title></PresenterInfo></KalvioPrj>");
