@@ -37,11 +37,6 @@ QString projectUnrecognisedMessage();
 // %1 the deck file.
 QString deckMissingMessage();
 
-// The bytes pugixml is given for a project file: a document that declares no encoding, has no
-// byte order mark and is not valid UTF-8 was written in a code page (windows-1252 unless the
-// setting "ProjectCodePage" names another) and is converted from it; anything else as it is.
-QByteArray projectDocumentBytes(const QByteArray& bytes, const QString& codePage);
-
 // The project document as text (UTF-8, no declaration), from the model and the boxes.
 // FTP passwords are left out of it and handed to the password store instead.
 QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords);
