@@ -2,6 +2,7 @@
 
 #include "projectfile/ProjectReset.h"
 #include "projectfile/ProjectCommands.h"
+#include "projectfile/RecoveryController.h"
 #include "templates/TemplateLibrary.h"
 #include "timeline/TimelineSession.h"
 #include "ui/TemplateTabPage.h"
@@ -32,6 +33,7 @@ Application::Application(QString programDir, QString projectPath)
 Application::~Application()
 {
     delete m_splash;
+    m_recovery.reset();
     m_mainWindow.reset(); // its widgets show the player, which goes after them
     m_sync.reset();
 }
@@ -96,6 +98,12 @@ void Application::loadMainWindow()
     QObject::connect(m_projectCommands.get(), &ProjectCommands::exitRequested, m_mainWindow.get(),
                      [this] { m_commands.exitApp(); });
     LoadMainWindow(m_settings, m_project, *m_mainWindow, GetTempDirectory());
+
+    // Recovery copies of unsaved work; one left by a run that crashed is offered when the window
+    // shows, and a clean end removes the copy.
+    m_recovery = std::make_unique<RecoveryController>(m_project, RecoveryController::defaultFolder());
+    QObject::connect(m_projectCommands.get(), &ProjectCommands::unloading, m_recovery.get(),
+                     [this] { m_recovery->cleanExit(); });
 }
 
 void Application::pause(int milliseconds)
@@ -111,6 +119,8 @@ void Application::hideSplashAndShowMain()
     if (m_splash)
         m_splash->hide();
     m_mainWindow->show();
+    if (m_recovery && m_projectCommands)
+        m_restoredFromRecovery = m_recovery->offerRestore(m_prompter, m_projectCommands->fileServices());
     // The start-up benchmark reads this line: time to the shown window, less the splash pause.
     if (qEnvironmentVariableIsSet("KALVIO_STARTUP_REPORT")) {
         QTimer::singleShot(0, m_mainWindow.get(), [this] {
@@ -123,7 +133,7 @@ void Application::hideSplashAndShowMain()
 
 void Application::showWelcomeDialog()
 {
-    if (!m_projectPath.isEmpty() || !m_projectCommands)
+    if (!m_projectPath.isEmpty() || !m_projectCommands || m_restoredFromRecovery)
         return;
     WelcomeDialog dialog(m_project, m_settings, m_projectCommands->fileServices(), m_mainWindow.get());
     dialog.exec();

@@ -19,6 +19,7 @@ namespace kalvio {
 
 class MainWindow;
 class ProjectCommands;
+class RecoveryController;
 class SplashWindow;
 class SynchronizationUi;
 
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<SynchronizationUi> m_sync;
     std::unique_ptr<ProjectCommands> m_projectCommands;
+    std::unique_ptr<RecoveryController> m_recovery;
+    bool m_restoredFromRecovery = false;
     QPointer<SplashWindow> m_splash;
     qint64 m_pausedMs = 0;
     QElapsedTimer m_clock;
