@@ -1,55 +1,27 @@
 // Times the two hot steps of the timeline with 2000 synchronized items: one step of a Ctrl-drag
 // of all markers (including the re-sort of the synchronization list) and one FollowPlayer step
-// (including the worst case, a jump of the window that re-places every marker).
-#include "model/Project.h"
-#include "model/TimeValues.h"
-#include "util/SettingsStore.h"
-#include "timeline/PlayerPage.h"
-#include "timeline/TimelineSession.h"
-#include "ui/SyncListWidget.h"
+// (including the worst case, a jump of the window that re-places every marker). The list and the
+// strip are the window's own widgets; the player is the tests' scripted player page.
+#include "shell/MainActions.h"
+#include "support/TimelineFakes.h"
+#include "ui/SyncListBinding.h"
+#include "ui/TabPages.h"
 #include "ui/TimelineStripWidget.h"
-#include "util/Prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTextStream>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace kalvio;
+using namespace kalvio::testing;
 
 namespace {
-
-class BenchPage : public PlayerPage {
-public:
-    double seconds = 0;
-    QString state = QStringLiteral("Playing");
-    void loadPage(bool) override {}
-    QString stateField() const override { return state; }
-    void setURL(const QString&) override {}
-    double currentPosition() const override { return seconds; }
-    void setCurrentPosition(double s) override { seconds = s; }
-    double duration() const override { return 10800; }
-    void stop() override {}
-    void SetSource(const QString&) override {}
-    qint32 GetPosition() const override { return static_cast<qint32>(seconds * 1000); }
-    void SetPosition(qint32 ms) override { seconds = ms / 1000.0; }
-    qint32 GetLength() const override { return 10800000; }
-    void DoStop() override {}
-};
-
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer message(const QString&, PromptButtons, PromptIcon, const QString&) override { return PromptAnswer::Ok; }
-    FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
-    QStringList openFiles(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    QString BrowseForFolder(const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
 
 struct Stats {
     double median = 0, p95 = 0, max = 0;
@@ -77,18 +49,34 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int items = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
 
-    QTemporaryDir dir;
-    Project project;
-    SettingsStore settings(dir.filePath(QStringLiteral("u.conf")), dir.filePath(QStringLiteral("m.conf")));
-    SilentPrompter prompter;
-    BenchPage page;
-    TimelineSession session(project, settings, prompter, page, {});
-    SyncListWidget list(project, session.syncList);
-    TimelineStripWidget strip(project, session.timeline, session.commands);
-    list.resize(400, 600);
+    // The timeline session on the tests' player page, shown by the window's own widgets: the
+    // property page's LvwContent bound as the window binds it, and Picture1.
+    TimelineRig rig;
+    Project& project = rig.project;
+    TimelineSession& session = *rig.session;
+    FakePlayerPage& page = rig.page;
+    page.durationSeconds = 4 * 3600;
+    MainActions actions;
+    QWidget propertyPage;
+    BuildPropertyPage(&propertyPage, project, actions);
+    auto* list = propertyPage.findChild<QTreeView*>(QStringLiteral("LvwContent"));
+    auto button = [&propertyPage](const char* name) {
+        return propertyPage.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    if (!list) {
+        std::fprintf(stderr, "the property page has no LvwContent\n");
+        return 2;
+    }
+    SyncListBinding binding(project, session.syncList, list,
+                            {button("cmdDemote"), button("cmdPromote"), button("cmdLvwEdit"), button("cmdLvwDel")});
+    TimelinePicture strip(project, session.timeline, session.commands);
+    propertyPage.resize(640, 600);
+    list->setGeometry(0, 0, 400, 600);
+    list->setColumnWidth(0, 280);
+    list->setColumnWidth(1, 110);
     strip.resize(1200, 120);
     if (!qEnvironmentVariableIsSet("BENCH_NO_VIEWS")) {
-        list.show();
+        propertyPage.show();
         strip.show();
     }
 
@@ -133,8 +121,7 @@ int main(int argc, char** argv)
 
     // FollowPlayer: steady playback, and seeks that make the window jump.
     std::vector<double> follow, jumps;
-    page.state = QStringLiteral("Playing");
-    emit page.stateFieldChanged();
+    page.report(QStringLiteral("Playing"));
     session.bridge.ImgIndTimer.stop();
     for (int step = 0; step < 500; ++step) {
         page.seconds = 600 + step * 0.2;

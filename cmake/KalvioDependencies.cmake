@@ -8,6 +8,8 @@ if(NOT KALVIO_CORE_ONLY)
   pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
   find_package(CURL REQUIRED)
+  # The FTP backend checks server certificates through the OpenSSL library libcurl is built on.
+  find_package(OpenSSL REQUIRED)
   find_package(Qt6Keychain REQUIRED)
 endif()
 

@@ -5,9 +5,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-tools-dev libgl-dev
-  libmpv-dev libreoffice-impress libcurl4-openssl-dev libpugixml-dev libzip-dev
-  libpoppler-cpp-dev poppler-utils python3-pyftpdlib xvfb xauth ffmpeg
+  libmpv-dev libreoffice-impress libcurl4-openssl-dev libssl-dev libpugixml-dev libzip-dev
+  libpoppler-cpp-dev poppler-utils python3-pyftpdlib python3-openssl python3-cryptography curl xvfb xauth ffmpeg
   fonts-dejavu-core qtkeychain-qt6-dev libgtest-dev chromium desktop-file-utils shared-mime-info libglib2.0-bin
+  timidity freepats
 )
 # Node.js may come from elsewhere on this machine; Debian's is taken only when there is none.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 #include "projectfile/ProjectCommands.h"
+#include "projectfile/RecoveryController.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellCommands.h"
 #include "util/SettingsStore.h"
@@ -45,10 +46,19 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     shell = std::make_unique<ShellCommands>(project, settings, prompter, programDir, parts);
     shell->bind(actions);
     QObject::connect(projectCommands.get(), &ProjectCommands::exitRequested, shell.get(), [this] { shell->exitApp(); });
+
+    // Recovery copies of unsaved work; one left by a run that crashed is offered when the window
+    // shows, and a clean end removes the copy.
+    if (!backends.recoveryFolder.isEmpty()) {
+        recovery = std::make_unique<RecoveryController>(project, backends.recoveryFolder);
+        QObject::connect(projectCommands.get(), &ProjectCommands::unloading, recovery.get(),
+                         [this] { recovery->cleanExit(); });
+    }
 }
 
 AppParts::~AppParts()
 {
+    recovery.reset();
     shell.reset();
     projectCommands.reset();
     // The window's widgets show the player and the session: they go first.

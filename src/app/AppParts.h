@@ -20,12 +20,14 @@ class MainWindow;
 class PasswordVault;
 class Project;
 class ProjectCommands;
+class RecoveryController;
 class SettingsStore;
 class ShellCommands;
 
 // What the main window runs on, built in the order the parts need each other: the template
 // library, the player and the timeline session on it, the command table, the window and its
-// synchronization widgets, the project commands, and the handlers that tie the commands to them.
+// synchronization widgets, the project commands, the handlers that tie the commands to them, and
+// the recovery copies of unsaved work.
 // The backends that live longer (keyring, deck converter, component probe) come from the caller.
 // Nothing is shown here.
 class AppParts {
@@ -35,6 +37,8 @@ public:
         DeckConverter* deckConverter = nullptr;
         const ComponentVersionProbe* versions = nullptr;
         MpvPlayer::VideoOutput videoOutput = MpvPlayer::VideoOutput::Off;
+        // Where recovery copies of unsaved work are kept; "" keeps none.
+        QString recoveryFolder;
     };
 
     AppParts(Project& project, SettingsStore& settings, const QString& programDir, Backends backends);
@@ -51,6 +55,8 @@ public:
     LibraryTemplateSelection templateSelection;
     std::unique_ptr<ProjectCommands> projectCommands;
     std::unique_ptr<ShellCommands> shell;
+    // Null when no recovery folder was given.
+    std::unique_ptr<RecoveryController> recovery;
 
 private:
     PlayerSwitchHooks switchHooks();

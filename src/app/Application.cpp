@@ -2,6 +2,7 @@
 
 #include "app/AppParts.h"
 #include "projectfile/ProjectCommands.h"
+#include "projectfile/RecoveryController.h"
 #include "shell/WorkFolders.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellCommands.h"
@@ -109,6 +110,7 @@ void Application::loadMainWindow()
     backends.deckConverter = &m_deckConverter;
     backends.versions = &m_versions;
     backends.videoOutput = chooseVideoOutput();
+    backends.recoveryFolder = RecoveryController::defaultFolder();
     m_parts = std::make_unique<AppParts>(m_project, m_settings, m_programDir, backends);
     m_workFolderError = LoadMainWindow(m_settings, m_project, *m_parts->window, GetTempDirectory()).error;
 }
@@ -131,6 +133,9 @@ void Application::hideSplashAndShowMain()
     // publishing need them.
     if (!m_workFolderError.isEmpty())
         m_parts->prompter.message(m_workFolderError, PromptButtons::Ok, PromptIcon::Warning, m_project.caption());
+    // A recovery copy left by a run that crashed is offered once the window stands.
+    if (m_parts->recovery)
+        m_restoredFromRecovery = m_parts->recovery->offerRestore(m_parts->prompter, m_parts->projectCommands->fileServices());
     // The start-up benchmark reads this line: time to the shown window, less the splash pause.
     if (qEnvironmentVariableIsSet("KALVIO_STARTUP_REPORT")) {
         QTimer::singleShot(0, window, [this] {
@@ -143,7 +148,7 @@ void Application::hideSplashAndShowMain()
 
 void Application::showWelcomeDialog()
 {
-    if (!m_projectPath.isEmpty() || !m_parts)
+    if (!m_projectPath.isEmpty() || !m_parts || m_restoredFromRecovery)
         return;
     WelcomeDialog dialog(m_project, m_settings, m_parts->projectCommands->fileServices(), mainWindow());
     dialog.exec();

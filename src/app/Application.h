@@ -72,6 +72,7 @@ private:
     KeychainPasswordVault m_keyring;
     ComponentVersionProbe m_versions;
     std::unique_ptr<AppParts> m_parts;
+    bool m_restoredFromRecovery = false;
     QPointer<SplashWindow> m_splash;
     QString m_workFolderError;
     QStringList m_handOvers;

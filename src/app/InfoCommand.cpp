@@ -56,7 +56,7 @@ int runInfoCommand(const QString& projectPath, const QString& programDir)
     if (!codePage.isEmpty())
         services.codePage = codePage;
 
-    if (PrjOpenXML(project, projectPath, services) == OpenResult::Missing)
+    if (!projectWasRead(PrjOpenXML(project, projectPath, services)))
         return 1;
     QTextStream(stdout) << QJsonDocument(projectInfoJson(project)).toJson(QJsonDocument::Indented);
     return 0;

@@ -98,6 +98,15 @@ FileKind ContentKindByTail(const QString& fileOrAddress)
     return FileKind::Unknown;
 }
 
+FileKind MaterialKindOf(const QString& fileOrAddress)
+{
+    const FileKind content = ContentKindByTail(fileOrAddress);
+    if (content != FileKind::Unknown)
+        return content;
+    const FileKind kind = KindByExtension(fileOrAddress);
+    return kind == FileKind::Media || kind == FileKind::Deck ? kind : FileKind::Unknown;
+}
+
 QStringList ExtensionsOf(FileKind kind, unsigned players, bool includeModern)
 {
     QStringList out;

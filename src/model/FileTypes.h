@@ -37,6 +37,11 @@ FileKind KindByExtension(const QString& path);
 // "swf" Flash; anything else Unknown. So ".html" is a page while ".jpeg" is not an image.
 FileKind ContentKindByTail(const QString& fileOrAddress);
 
+// How the project readers enter a material entry named in a project file: an address; otherwise
+// an image, page or Flash file by the content rule above; otherwise media or a deck by the
+// registry's extensions (MP4, WebM, ODP ... included); anything else is Unknown and skipped.
+FileKind MaterialKindOf(const QString& fileOrAddress);
+
 // The extensions of a kind, for one player kind where the kind is media.
 QStringList ExtensionsOf(FileKind kind, unsigned players = ForBoth, bool includeModern = true);
 

@@ -38,4 +38,14 @@ void PresentationInfoBoxes::setIntro(const QString& text)
     setValues(v);
 }
 
+void PresentationInfoBoxes::typeInto(QString udtPresenterInfo::*field, const QString& text)
+{
+    if (m_values.*field == text)
+        return;
+    auto v = m_values;
+    v.*field = text;
+    setValues(v);
+    emit edited();
+}
+
 } // namespace kalvio

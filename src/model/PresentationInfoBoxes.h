@@ -24,9 +24,15 @@ public:
     void setLogoPath(const QString& text);
     void setIntro(const QString& text);
 
+    // The author typed into the box showing `field`: the text is taken as it stands and, when it
+    // differs, edited() follows changed() so the project knows it has unsaved changes.
+    void typeInto(QString udtPresenterInfo::*field, const QString& text);
+
 signals:
     // Emitted for every change, whether it came from the author or from code.
     void changed();
+    // Emitted only for the author's typing (typeInto), never for values set by code.
+    void edited();
 
 private:
     udtPresenterInfo m_values{initialTitle(), initialPresenter(), QString(), initialIntro()};

@@ -8,6 +8,8 @@ Project::Project(QObject* parent)
     : QObject(parent)
 {
     resourceTree.BuildResourceTree();
+    // Text the author types into the presentation boxes is an edit like any other.
+    connect(&infoBoxes, &PresentationInfoBoxes::edited, this, [this] { setModified(true); });
 }
 
 void Project::setModified(bool modified)
@@ -29,6 +31,14 @@ void Project::setCaption(const QString& caption)
 QString Project::captionFor(const QString& projectFile)
 {
     QString name = FileNameOf(projectFile);
+    // A name read from the file system may carry bytes that are no text (kept as lone
+    // surrogates so the file can be found again); they are not shown as such.
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i;
+        else if (name[i].isSurrogate())
+            name[i] = QChar::ReplacementCharacter;
+    }
     if (name == untitledFile())
         name = QStringLiteral("Untitled");
     return name + QLatin1Char('-') + applicationTitle();

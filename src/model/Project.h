@@ -10,6 +10,7 @@
 #include "model/TimelineMarkers.h"
 
 #include <QObject>
+#include <QVector>
 
 namespace kalvio {
 
@@ -39,6 +40,11 @@ public:
     qint32 lngNodeKey = 0;
     QString strConvertStamp;
 
+    // Synchronization records of the file read last that found no item, in file order.
+    QVector<KeptSyncRecord> keptSyncRecords;
+    // The file read last held nothing that was recognised as a project: saving over it asks first.
+    bool projectFileUnrecognised = false;
+
     // Variables of the main window.
     QString strMediaFile;
     QString strCurTemplate;
@@ -56,7 +62,8 @@ public:
 
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
-    // Caption for a project file: its file name + "-" + the application title.
+    // Caption for a project file: its file name + "-" + the application title. Bytes of the name
+    // that are no text show as the replacement character.
     static QString captionFor(const QString& projectFile);
 
     // Raises the node counter and returns the key of the next material entry ("Tvw" + counter).

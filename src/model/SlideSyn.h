@@ -38,4 +38,14 @@ public:
     bool operator==(const clsSlideSyn&) const = default;
 };
 
+// A synchronization record of a project file that found no item when the file was read (a slide
+// of a deck that is missing, moved or could not be converted). The project keeps it as it was read
+// and writes it back when it is saved, so the author's work survives a deck that is away.
+struct KeptSyncRecord {
+    clsSlideSyn record; // topic, file, kind, time, level, child and advance time as read
+    int ordinal = 0;    // records written back before it when the file was read
+
+    bool operator==(const KeptSyncRecord&) const = default;
+};
+
 } // namespace kalvio

@@ -63,6 +63,12 @@ MpvPlayer::MpvPlayer(VideoOutput output, QObject* parent)
     mpv_set_option_string(m_mpv, "hr-seek", "yes");
     mpv_set_option_string(m_mpv, "opengl-sw", "yes");
     mpv_set_option_string(m_mpv, "ytdl", "no");
+    // With vo=libmpv a file whose video finds no render context fails as a whole. Until a widget
+    // attaches one (it may sit on a tab nobody has opened yet), files are opened without their
+    // video track, so their length, position and sound are there all the same.
+    m_needsRenderContext = vo == "libmpv";
+    if (m_needsRenderContext)
+        mpv_set_option_string(m_mpv, "vid", "no");
     if (mpv_initialize(m_mpv) < 0) {
         qCWarning(lcMpv) << "libmpv could not be initialized";
         mpv_terminate_destroy(m_mpv);
@@ -153,8 +159,23 @@ void MpvPlayer::loadMedia(const QString& path, double startSeconds)
 
 void MpvPlayer::renderContextAttached()
 {
+    setVideoTrack(true);
+}
+
+void MpvPlayer::renderContextDetached()
+{
+    setVideoTrack(false);
+}
+
+void MpvPlayer::setVideoTrack(bool on)
+{
+    if (!m_mpv || !m_needsRenderContext || m_videoTrack == on)
+        return;
+    m_videoTrack = on;
+    mpv_set_property_string(m_mpv, "vid", on ? "auto" : "no");
     if (m_mediaFile.isEmpty())
         return;
+    // The track choice is made when a file opens: open it again where it stood.
     const bool wasPlaying = m_state == QLatin1String("Playing");
     loadMedia(m_mediaFile, currentPosition());
     if (wasPlaying)

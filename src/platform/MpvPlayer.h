@@ -53,9 +53,13 @@ public:
     QString pictureFile() const { return m_pictureFile; }
     bool isPicture(const QString& path) const;
 
-    // A render context was attached: media opened before it had no video output, so open it again
-    // where it stood.
+    // A render context was attached: media opened before it was opened without its video, so it
+    // is opened again, with video, where it stood. Detaching goes back to sound only (a file with
+    // video and no render context would not play at all).
     void renderContextAttached();
+    void renderContextDetached();
+    // With VideoOutput::Render, video is decoded only while a render context is attached.
+    bool decodesVideo() const { return !m_needsRenderContext || m_videoTrack; }
 
 signals:
     // Media or picture changed: the widget switches between the video and the picture.
@@ -67,6 +71,7 @@ private:
     void loadMedia(const QString& path, double startSeconds);
     void updateState();
     void command(std::initializer_list<QByteArray> args);
+    void setVideoTrack(bool on);
 
     VideoOutput m_output;
     mpv_handle* m_mpv = nullptr;
@@ -76,6 +81,8 @@ private:
     QString m_pictureFile;
     QString m_state;
     bool m_loaded = false;
+    bool m_needsRenderContext = false; // vo=libmpv: video needs an attached render context
+    bool m_videoTrack = false;
     bool m_paused = true;
     bool m_eof = false;
     bool m_stopped = true;

@@ -32,6 +32,7 @@ MpvVideoWidget::MpvVideoWidget(MpvPlayer& player, QWidget* parent)
 MpvVideoWidget::~MpvVideoWidget()
 {
     if (m_context) {
+        m_player.renderContextDetached();
         makeCurrent();
         mpv_render_context_free(m_context);
         m_context = nullptr;

@@ -3,12 +3,12 @@
 #include "model/Project.h"
 #include "model/TimeValues.h"
 #include "projectfile/CodePage.h"
+#include "projectfile/FileSystemNames.h"
+#include "projectfile/ProjectFileRead.h"
 #include "projectfile/ProjectLoader.h"
 #include "projectfile/XmlProjectFile.h"
-#include "util/FileHelpers.h"
 #include "util/Prompter.h"
 
-#include <QFile>
 #include <QtEndian>
 #include <limits>
 
@@ -97,22 +97,27 @@ std::unique_ptr<clsSlideSyn> ReadSyncRecord(const QByteArray& bytes, qint64& pos
 
 bool PrjOpen(Project& project, const QString& path, ProjectFileServices& services)
 {
-    if (!FileExists(path)) {
+    const ProjectFileBytes file = readProjectFileBytes(path);
+    if (file.status != ProjectFileBytes::Status::Read) {
+        const QString text = file.status == ProjectFileBytes::Status::Missing
+            ? projectMissingMessage()
+            : projectUnreadableMessage().arg(displayFileName(file.path), file.reason);
         if (services.prompter)
-            services.prompter->message(projectMissingMessage(), PromptButtons::Ok, PromptIcon::Critical,
-                                       Project::applicationTitle());
+            services.prompter->message(text, PromptButtons::Ok, PromptIcon::Critical, Project::applicationTitle());
         return false;
     }
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    PrjOpen(project, path, bytes, services);
+    if (!PrjOpen(project, file.path, file.bytes, services)) {
+        project.projectFileUnrecognised = true;
+        if (services.prompter)
+            services.prompter->message(projectUnrecognisedMessage().arg(displayFileName(file.path)), PromptButtons::Ok,
+                                       PromptIcon::Warning, Project::applicationTitle());
+    }
     return true;
 }
 
-void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, ProjectFileServices& services)
+bool PrjOpen(Project& project, const QString& path, const QByteArray& bytes, ProjectFileServices& services)
 {
+    bool recognised = false;
     const QString& codePage = services.codePage;
     ProjectLoader loader(project, services);
     // Each search starts where the previous marker was found; a missing marker starts the next
@@ -120,6 +125,7 @@ void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, Pro
     qint64 intSectionPos = 0;
 
     intSectionPos = FindMarker(bytes, kTemplateMarker, intSectionPos);
+    recognised |= intSectionPos >= 0;
     qint64 position = intSectionPos;
     const QString templateDir = ReadBinStringAt(bytes, position, codePage);
     project.udtProjectPaths_.strTemplateDir = templateDir;
@@ -127,6 +133,7 @@ void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, Pro
     loader.selectTemplate(templateDir, true);
 
     intSectionPos = FindMarker(bytes, kMaterialMarker, intSectionPos);
+    recognised |= intSectionPos >= 0;
     if (intSectionPos >= 0) {
         position = intSectionPos;
         const qint32 length = readInt32(bytes, position);
@@ -140,6 +147,7 @@ void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, Pro
     loader.loadMediaAndDeck();
 
     intSectionPos = FindMarker(bytes, kSyncMarker, intSectionPos);
+    recognised |= intSectionPos >= 0;
     if (intSectionPos >= 0) {
         position = intSectionPos;
         const qint32 length = readInt32(bytes, position);
@@ -149,8 +157,11 @@ void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, Pro
             if (record->lngSynTime < 0 || !loader.markerAvailable())
                 continue;
             clsSlideSyn* item = loader.findRecordItem(record->intPPTNum, record->strSynTopic);
-            if (!item)
+            if (!item) {
+                loader.keepUnmatched(*record);
                 continue;
+            }
+            loader.countMatched();
             item->lngSynTime = record->lngSynTime;
             item->blnSyn = true;
             // This layout keeps the item's own topic and shows the record's in the slide list.
@@ -162,6 +173,7 @@ void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, Pro
     }
 
     intSectionPos = FindMarker(bytes, kPresenterMarker, intSectionPos);
+    recognised |= intSectionPos >= 0;
     if (intSectionPos >= 0) {
         position = intSectionPos;
         udtPresenterInfo info;
@@ -173,6 +185,7 @@ void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, Pro
     }
 
     intSectionPos = FindMarker(bytes, kPublishMarker, intSectionPos);
+    recognised |= intSectionPos >= 0;
     if (intSectionPos >= 0) {
         position = intSectionPos;
         for (udtPublish* record : {&project.udtWebPublish_, &project.udtMediaPublish_}) {
@@ -189,6 +202,7 @@ void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, Pro
         loader.applyMediaPublish();
     }
     loader.finish(path);
+    return recognised;
 }
 
 } // namespace kalvio

@@ -35,9 +35,10 @@ QString ReadBinStringAt(const QByteArray& bytes, qint64& position, const QString
 std::unique_ptr<clsSlideSyn> ReadSyncRecord(const QByteArray& bytes, qint64& position, const QString& codePage);
 
 // Reads a binary project file into a freshly reset project, as the XML reader does.
-// Returns false when the file does not exist (the author was told).
+// Returns false when the file does not exist or cannot be read (the author was told why).
 bool PrjOpen(Project& project, const QString& path, ProjectFileServices& services);
-// The same on bytes already read from `path`.
-void PrjOpen(Project& project, const QString& path, const QByteArray& bytes, ProjectFileServices& services);
+// The same on bytes already read from `path`. Returns whether any section marker was found, that
+// is whether anything of a project was recognised.
+bool PrjOpen(Project& project, const QString& path, const QByteArray& bytes, ProjectFileServices& services);
 
 } // namespace kalvio

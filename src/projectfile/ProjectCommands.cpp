@@ -1,6 +1,7 @@
 #include "projectfile/ProjectCommands.h"
 
 #include "model/Project.h"
+#include "projectfile/FileSystemNames.h"
 #include "projectfile/XmlProjectFile.h"
 #include "util/Prompter.h"
 
@@ -35,8 +36,10 @@ bool ProjectCommands::AskToSave()
         return true;
     const PromptAnswer answer = m_prompter.message(askToSaveText(), PromptButtons::YesNoCancel, PromptIcon::Question,
                                                    m_project.caption());
-    if (answer == PromptAnswer::Yes)
-        return Save() != SaveOutcome::Failed;
+    if (answer == PromptAnswer::Yes) {
+        const SaveOutcome saved = Save();
+        return saved == SaveOutcome::Saved || saved == SaveOutcome::Cancelled;
+    }
     return answer == PromptAnswer::No;
 }
 
@@ -81,7 +84,7 @@ ProjectCommands::SaveOutcome ProjectCommands::saveTo(const QString& path)
     const SaveResult result = SaveProjectXml(m_project, path, m_files);
     if (!result.ok) {
         // The project stays marked: it has not reached the disk.
-        m_prompter.message(saveFailedText().arg(path, result.error), PromptButtons::Ok, PromptIcon::Critical,
+        m_prompter.message(saveFailedText().arg(displayFileName(path), result.error), PromptButtons::Ok, PromptIcon::Critical,
                            m_project.caption());
         return SaveOutcome::Failed;
     }
@@ -92,8 +95,14 @@ ProjectCommands::SaveOutcome ProjectCommands::saveTo(const QString& path)
 ProjectCommands::SaveOutcome ProjectCommands::Save()
 {
     const QString current = m_project.strProjectFile;
-    if (!current.isEmpty() && current != Project::untitledFile())
+    if (!current.isEmpty() && current != Project::untitledFile()) {
+        if (m_project.projectFileUnrecognised
+            && m_prompter.message(replaceUnrecognisedText().arg(displayFileName(current)), PromptButtons::YesNo,
+                                  PromptIcon::Warning, m_project.caption())
+                != PromptAnswer::Yes)
+            return SaveOutcome::Declined;
         return saveTo(current);
+    }
     FileDialogRequest request;
     request.title = saveTitle();
     request.filter = fileFilter();
@@ -121,8 +130,8 @@ ProjectCommands::SaveOutcome ProjectCommands::SaveAs()
 
 bool ProjectCommands::SaveAndInit()
 {
-    // A save that failed or was cancelled keeps the project: resetting now would drop work that
-    // is on no disk.
+    // A save that failed, was cancelled or was declined keeps the project: resetting now would drop
+    // work that is on no disk.
     if (Save() != SaveOutcome::Saved)
         return false;
     resetProject();

@@ -18,13 +18,20 @@ class SettingsStore;
 class ProjectCommands : public QObject {
     Q_OBJECT
 public:
-    enum class SaveOutcome { Saved, Cancelled, Failed };
+    // Declined: the author chose not to replace a file that held no project; nothing was written.
+    enum class SaveOutcome { Saved, Cancelled, Failed, Declined };
 
     static QString fileFilter() { return QStringLiteral("Tessaran Kalvio Project files (*.nct)"); }
     static QString saveTitle() { return QStringLiteral("Save project"); }
     static QString askToSaveText() { return QStringLiteral("Save current changes?"); }
     // Shown when a project file cannot be written; %1 is the path, %2 the system's reason.
     static QString saveFailedText() { return QStringLiteral("The project could not be saved to %1:\n%2"); }
+    // Asked before Save replaces a file in which nothing was recognised as a project; %1 the file.
+    static QString replaceUnrecognisedText()
+    {
+        return QStringLiteral("%1 was not recognised as a Kalvio project when it was opened.\n"
+                              "Replace its contents with this project?");
+    }
 
     // `files.recent` is set to this controller's recent list when it is null.
     ProjectCommands(Project& project, SettingsStore& settings, Prompter& prompter, ProjectFileServices files,
@@ -43,11 +50,12 @@ public:
     void Exit();
 
     // "Save current changes?" when the project has unsaved changes: Yes saves, No goes on,
-    // Cancel stops. Returns false when the command must stop: Cancel, or a save that failed
-    // (the work on disk would otherwise be lost).
+    // Cancel stops. Returns false when the command must stop: Cancel, a save that failed or one
+    // the author declined (the work would otherwise be lost).
     bool AskToSave();
-    // Save, then reset (the player switch). When the project was not saved (the save failed, or
-    // its file dialog was cancelled) it is kept and false is returned.
+    // Save, then reset (the player switch). When the project was not saved (the save failed, its
+    // file dialog was cancelled, or the author declined to replace a file that held no project) it
+    // is kept and false is returned.
     bool SaveAndInit();
     // The window is about to close: asks to save; true when it may close (the project's items are
     // then released).

@@ -1,11 +1,16 @@
 #include "projectfile/ProjectLoader.h"
 
+#include "model/FileTypes.h"
 #include "model/Project.h"
+#include "projectfile/FileSystemNames.h"
 #include "projectfile/PasswordVault.h"
+#include "projectfile/ProjectFileRead.h"
+#include "projectfile/XmlProjectFile.h"
 #include "projectfile/TemplateSelection.h"
 #include "resources/DeckConverter.h"
 #include "timeline/MediaPlayer.h"
 #include "util/FileHelpers.h"
+#include "util/Prompter.h"
 
 #include <cmath>
 
@@ -15,32 +20,6 @@ qint32 startupMarkerLeft(qint32 ms)
 {
     // 6000 units show 300 s at start-up: 20 units per second.
     return static_cast<qint32>(std::nearbyint(static_cast<double>(ms) / 1000.0 * 20.0));
-}
-
-MaterialKind classifyMaterial(const QString& file)
-{
-    const QString lower = file.toLower();
-    if (lower.contains(QLatin1String("http://")))
-        return MaterialKind::Url;
-    const QString tail = FileNameOf(lower).right(3);
-    static const QStringList media = {QStringLiteral("wmv"), QStringLiteral("asf"), QStringLiteral("wma"),
-                                      QStringLiteral(".rm"), QStringLiteral(".ra"), QStringLiteral("avi"),
-                                      QStringLiteral("wav"), QStringLiteral("mpg"), QStringLiteral("mp3"),
-                                      QStringLiteral("mid"), QStringLiteral("idi"), QStringLiteral("peg"),
-                                      QStringLiteral("mpa")};
-    static const QStringList deck = {QStringLiteral("ppt"), QStringLiteral("pps"), QStringLiteral("ptx"),
-                                     QStringLiteral("psx")};
-    if (media.contains(tail))
-        return MaterialKind::Media;
-    if (deck.contains(tail))
-        return MaterialKind::Deck;
-    if (tail == QLatin1String("htm") || tail == QLatin1String("tml"))
-        return MaterialKind::Html;
-    if (tail == QLatin1String("jpg") || tail == QLatin1String("gif") || tail == QLatin1String("png"))
-        return MaterialKind::Image;
-    if (tail == QLatin1String("swf"))
-        return MaterialKind::Flash;
-    return MaterialKind::Skipped;
 }
 
 ProjectLoader::ProjectLoader(Project& project, ProjectFileServices& services)
@@ -71,19 +50,11 @@ void ProjectLoader::selectTemplate(const QString& templateDir, bool fromBinary)
 
 bool ProjectLoader::addMaterial(const QString& topic, const QString& file)
 {
-    const MaterialKind kind = classifyMaterial(file);
-    qint16 code = 0;
-    switch (kind) {
-    case MaterialKind::Skipped:
+    const FileKind kind = MaterialKindOf(file);
+    const qint16 code = KindCodeOf(kind);
+    if (code == 0)
         return false;
-    case MaterialKind::Media: code = KindMedia; break;
-    case MaterialKind::Deck: code = KindDeck; break;
-    case MaterialKind::Html: code = KindHtml; break;
-    case MaterialKind::Image: code = KindImage; break;
-    case MaterialKind::Flash: code = KindFlash; break;
-    case MaterialKind::Url: code = KindUrl; break;
-    }
-    const bool listed = kind != MaterialKind::Media && kind != MaterialKind::Deck;
+    const bool listed = kind != FileKind::Media && kind != FileKind::Deck;
     if (listed && m_project.slideList.count() >= kMaxRows)
         return false;
 
@@ -99,7 +70,7 @@ bool ProjectLoader::addMaterial(const QString& topic, const QString& file)
         m_project.slideList.appendRow(topic);
     } else {
         item.intListNum = -1;
-        if (kind == MaterialKind::Media) {
+        if (kind == FileKind::Media) {
             m_media = file;
             m_project.strMediaFile = file;
         } else {
@@ -108,7 +79,7 @@ bool ProjectLoader::addMaterial(const QString& topic, const QString& file)
     }
     m_project.colSlideSyn.Add(item);
     // A web address is never split at its slashes.
-    const QString caption = kind == MaterialKind::Url ? file : FileNameOf(file);
+    const QString caption = kind == FileKind::Address ? file : FileNameOf(file);
     m_project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(code), item.strTKey, caption);
     return true;
 }
@@ -119,9 +90,22 @@ void ProjectLoader::loadMediaAndDeck()
         m_services.player->SetMPFile(m_media);
     if (!m_deck.isEmpty()) {
         m_project.udtProjectPaths_.strPptFile = m_deck;
-        if (m_services.deckConverter)
+        if (!isReadableFile(m_deck)) {
+            // Its slides cannot come back; their records are kept (keepUnmatched) and saved again.
+            if (m_services.prompter)
+                m_services.prompter->message(deckMissingMessage().arg(displayFileName(m_deck)), PromptButtons::Ok,
+                                             PromptIcon::Warning, Project::applicationTitle());
+        } else if (m_services.deckConverter) {
             m_services.deckConverter->ConvertPowerPoint(m_project, m_deck);
+        }
     }
+}
+
+void ProjectLoader::keepUnmatched(const clsSlideSyn& record)
+{
+    if (record.intPPTNum < 1)
+        return;
+    m_project.keptSyncRecords.append({record, m_recordOrdinal++});
 }
 
 void ProjectLoader::buildIndex()

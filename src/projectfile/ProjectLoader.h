@@ -14,13 +14,6 @@ namespace kalvio {
 class Project;
 struct SyncRow;
 
-// How a material file is entered, from its name alone.
-enum class MaterialKind { Skipped, Media, Deck, Html, Image, Flash, Url };
-
-// Classifies a material file the way both project readers do: a text containing "http://" is a
-// URL; otherwise the last three characters of the lower-case file name decide.
-MaterialKind classifyMaterial(const QString& file);
-
 // The steps both project readers share, on one freshly reset project.
 class ProjectLoader {
 public:
@@ -33,10 +26,12 @@ public:
     // `fromBinary` selects the older layout's search (the name anywhere from the 10th character).
     void selectTemplate(const QString& templateDir, bool fromBinary);
 
-    // Enters one material entry; returns false when its file type is not recognised.
+    // Enters one material entry (kind by MaterialKindOf of the file registry); returns false when
+    // its file type is not recognised.
     bool addMaterial(const QString& topic, const QString& file);
 
-    // Hands the remembered media to the player and converts the remembered deck.
+    // Hands the remembered media to the player and converts the remembered deck. A deck that is
+    // not there (missing, moved, unreadable) is not converted; the author is told once, naming it.
     void loadMediaAndDeck();
 
     // Finds the item a synchronization record belongs to: kind below 1 by topic, otherwise by
@@ -44,6 +39,12 @@ public:
     clsSlideSyn* findRecordItem(qint16 kind, const QString& topic);
     // Changes an item's topic so that later records find it under the new one.
     void renameItem(clsSlideSyn* item, const QString& topic);
+
+    // A record found its item: it will be written back as that item.
+    void countMatched() { ++m_recordOrdinal; }
+    // A record found no item. One of a slide is kept in the project (keptSyncRecords) as it was
+    // read; others are dropped.
+    void keepUnmatched(const clsSlideSyn& record);
 
     // Gives a matched item the next marker (1, 2, ...) at its time; false when no marker index is
     // left, and the record is then dropped.
@@ -69,6 +70,7 @@ private:
     QString m_media;
     QString m_deck;
     qint32 m_nextMarker = 1;
+    int m_recordOrdinal = 0;
     QVector<SyncRow> m_rows;
     bool m_indexed = false;
     QHash<QString, std::set<int>> m_byTopic; // topic -> 1-based positions

@@ -11,6 +11,8 @@ void ResetProject(Project& project, const ResetServices& services)
 {
     // The binary reader keeps no read position between files, so there is nothing to rewind.
     project.colSlideSyn.Clear();
+    project.keptSyncRecords.clear();
+    project.projectFileUnrecognised = false;
     project.slideList.clear();
     project.syncList.clear();
     project.markers.unloadAll();

@@ -1,7 +1,7 @@
 #include "projectfile/RecentProjects.h"
 
+#include "projectfile/FileSystemNames.h"
 #include "util/SettingsStore.h"
-#include "util/FileHelpers.h"
 
 namespace kalvio {
 
@@ -28,8 +28,9 @@ bool RecentProjects::IsRecentProject(const QString& path) const
     return false;
 }
 
-void RecentProjects::AddRecentProject(const QString& path)
+void RecentProjects::AddRecentProject(const QString& file)
 {
+    const QString path = displayFileName(file);
     if (IsRecentProject(path))
         return;
     QString old[kCount - 1];
@@ -46,7 +47,8 @@ QVector<RecentEntry> RecentProjects::existingEntries() const
     QVector<RecentEntry> entries;
     for (int i = 1; i <= kCount; ++i) {
         const QString path = m_settings.value(kSection, key(i));
-        if (!path.isEmpty() && FileExists(path))
+        // A name with bytes that are no text is stored as shown; it is found again by them.
+        if (!path.isEmpty() && pathExists(resolveFileName(path)))
             entries.append({i, path});
     }
     return entries;

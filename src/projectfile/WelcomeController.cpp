@@ -1,6 +1,7 @@
 #include "projectfile/WelcomeController.h"
 
 #include "model/Project.h"
+#include "projectfile/FileSystemNames.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/XmlProjectFile.h"
 #include "util/SettingsStore.h"
@@ -21,12 +22,14 @@ bool WelcomeController::openRow(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return false;
-    const QString path = m_rows[row].directory + m_rows[row].file;
-    if (!FileExists(path))
+    const QString path = resolveFileName(m_rows[row].directory + m_rows[row].file);
+    if (!pathExists(path))
         return false;
-    // The main window has just loaded: the project is empty, so no reset runs first.
-    PrjOpenXML(m_project, path, m_files);
-    m_project.setCaption(Project::captionFor(path));
+    // The main window has just loaded: the project is empty, so no reset runs first. A file that
+    // cannot be read leaves it untitled (the author was told why).
+    if (!projectWasRead(PrjOpenXML(m_project, path, m_files)))
+        return false;
+    m_project.setCaption(Project::captionFor(m_project.strProjectFile));
     return true;
 }
 

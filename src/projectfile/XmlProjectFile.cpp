@@ -3,15 +3,16 @@
 #include "model/Project.h"
 #include "model/TimeValues.h"
 #include "projectfile/BinaryProjectFile.h"
+#include "projectfile/CodePage.h"
+#include "projectfile/FileSystemNames.h"
 #include "projectfile/PasswordVault.h"
+#include "projectfile/ProjectFileRead.h"
 #include "projectfile/ProjectLoader.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SafeFileWrite.h"
 #include "projectfile/XmlElements.h"
 #include "util/FileHelpers.h"
 #include "util/Prompter.h"
-
-#include <QFile>
 
 #include <cstring>
 #include <limits>
@@ -135,8 +136,11 @@ void readSyncRecords(pugi::xml_node root, Project& project, ProjectLoader& loade
         if (scratch.lngSynTime < 0 || !loader.markerAvailable())
             continue;
         clsSlideSyn* item = loader.findRecordItem(scratch.intPPTNum, scratch.strSynTopic);
-        if (!item)
+        if (!item) {
+            loader.keepUnmatched(scratch);
             continue;
+        }
+        loader.countMatched();
         item->lngSynTime = scratch.lngSynTime;
         item->blnSyn = true;
         loader.renameItem(item, scratch.strSynTopic);
@@ -178,11 +182,63 @@ void readPublish(pugi::xml_node root, Project& project, ProjectLoader& loader)
     loader.applyMediaPublish();
 }
 
+// The synchronized items in collection order, with the kept records of slides that found no item
+// put back where they stood among the records of the file. A kept record whose slide is in the
+// project again and synchronized there gives way to it; one whose slide is back but not
+// synchronized is written, so that the next open attaches it again.
+std::vector<const clsSlideSyn*> syncRecordsToWrite(const Project& project)
+{
+    std::vector<const clsSlideSyn*> items;
+    for (const auto& item : project.colSlideSyn) {
+        if (item->lngSynTime >= 0)
+            items.push_back(item.get());
+    }
+    std::vector<const KeptSyncRecord*> kept;
+    for (const KeptSyncRecord& k : project.keptSyncRecords) {
+        const clsSlideSyn* back = project.colSlideSyn.findSlideById(k.record.intPPTNum);
+        if (!back || back->lngSynTime < 0)
+            kept.push_back(&k);
+    }
+    std::vector<const clsSlideSyn*> out;
+    out.reserve(items.size() + kept.size());
+    size_t i = 0;
+    size_t k = 0;
+    while (i < items.size() || k < kept.size()) {
+        const bool keptNext = k < kept.size()
+            && (i == items.size() || kept[k]->ordinal <= static_cast<qint64>(out.size()));
+        out.push_back(keptNext ? &kept[k++]->record : items[i++]);
+    }
+    return out;
+}
+
+void tell(ProjectFileServices& services, const QString& text, PromptIcon icon)
+{
+    if (services.prompter)
+        services.prompter->message(text, PromptButtons::Ok, icon, Project::applicationTitle());
+}
+
 } // namespace
 
 QString projectMissingMessage()
 {
     return QStringLiteral("The Project file you open cann't be finded,please check again!");
+}
+
+QString projectUnreadableMessage()
+{
+    return QStringLiteral("The project file %1 cannot be opened: %2.");
+}
+
+QString projectUnrecognisedMessage()
+{
+    return QStringLiteral("Nothing in %1 was recognised as a Kalvio project. It opens as an empty project; "
+                          "saving will ask before the file is replaced.");
+}
+
+QString deckMissingMessage()
+{
+    return QStringLiteral("The PowerPoint file %1 could not be found. Its slides are not shown; the "
+                          "synchronization of its slides is kept and saved with the project.");
 }
 
 QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
@@ -214,9 +270,7 @@ QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
         AppendXmlElement(entry, "SynFile", item->strSynFile);
     }
     pugi::xml_node sync = AppendXmlElement(root, "SynchronizeInfo", QString());
-    for (const auto& item : project.colSlideSyn) {
-        if (item->lngSynTime < 0)
-            continue;
+    for (const clsSlideSyn* item : syncRecordsToWrite(project)) {
         pugi::xml_node record = AppendXmlElement(sync, "SynInfo", QString());
         AppendXmlElement(record, "SynTopic", item->strSynTopic);
         AppendXmlElement(record, "SynFile", item->strSynFile);
@@ -261,6 +315,7 @@ SaveResult SaveProjectXml(Project& project, const QString& path, ProjectFileServ
     if (!result.error.isEmpty())
         return result;
     result.ok = true;
+    project.projectFileUnrecognised = false;
     if (services.recent)
         services.recent->AddRecentProject(path);
     project.setCaption(Project::captionFor(path));
@@ -268,30 +323,36 @@ SaveResult SaveProjectXml(Project& project, const QString& path, ProjectFileServ
     return result;
 }
 
-OpenResult PrjOpenXML(Project& project, const QString& path, ProjectFileServices& services)
+OpenResult PrjOpenXML(Project& project, const QString& requestedPath, ProjectFileServices& services)
 {
-    if (!FileExists(path)) {
-        if (services.prompter)
-            services.prompter->message(projectMissingMessage(), PromptButtons::Ok, PromptIcon::Critical,
-                                       Project::applicationTitle());
+    ProjectFileBytes file = readProjectFileBytes(requestedPath);
+    if (file.status == ProjectFileBytes::Status::Missing) {
+        tell(services, projectMissingMessage(), PromptIcon::Critical);
         return OpenResult::Missing;
     }
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (file.status == ProjectFileBytes::Status::Refused) {
+        tell(services, projectUnreadableMessage().arg(displayFileName(file.path), file.reason), PromptIcon::Critical);
+        return OpenResult::Unreadable;
+    }
+    const QString path = file.path;
 
-    // Text is kept as written: CR LF inside multi-line boxes survives, and a box holding only
-    // blanks keeps them.
+    // Text is kept as written: CR LF and a lone CR inside multi-line boxes survive, and a box
+    // holding only blanks keeps them.
     pugi::xml_document doc;
     const unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), flags, pugi::encoding_auto);
-    if (!parsed || !doc.document_element()) {
-        doc.reset();
-        PrjOpen(project, path, bytes, services);
-        return OpenResult::OpenedBinary;
+    {
+        const QByteArray text = projectDocumentBytes(file.bytes, services.codePage);
+        const pugi::xml_parse_result parsed = doc.load_buffer(text.constData(), static_cast<size_t>(text.size()), flags, pugi::encoding_auto);
+        if (!parsed || !doc.document_element()) {
+            doc.reset();
+            if (!PrjOpen(project, path, file.bytes, services)) {
+                project.projectFileUnrecognised = true;
+                tell(services, projectUnrecognisedMessage().arg(displayFileName(path)), PromptIcon::Warning);
+            }
+            return OpenResult::OpenedBinary;
+        }
     }
-    bytes.clear();
+    file.bytes.clear();
 
     ProjectLoader loader(project, services);
     const pugi::xml_node root = doc.child("KalvioPrj");
@@ -317,6 +378,10 @@ OpenResult PrjOpenXML(Project& project, const QString& path, ProjectFileServices
         readPublish(root, project, loader);
     }
     loader.finish(path);
+    if (!root) {
+        project.projectFileUnrecognised = true;
+        tell(services, projectUnrecognisedMessage().arg(displayFileName(path)), PromptIcon::Warning);
+    }
     return OpenResult::Opened;
 }
 

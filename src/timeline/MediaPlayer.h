@@ -21,6 +21,9 @@ public:
     virtual void StopPlayer() {}
     // Length of the loaded media in ms for the data script; 0 when unknown.
     virtual qint32 mediaDuration() const { return 0; }
+    // Length of the loaded media in ms as the player knows it now, whatever the player kind; 0 when
+    // no media is loaded or its length is not known yet.
+    virtual qint32 mediaLength() const { return 0; }
     // The last state the player reported: "Playing", "Paused", "Stopped", or "" before any.
     virtual QString strPlayState() const { return {}; }
     bool isPlaying() const { return strPlayState() == QLatin1String("Playing"); }

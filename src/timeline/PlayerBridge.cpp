@@ -103,6 +103,14 @@ qint32 PlayerBridge::mediaDuration() const
     return m_lngMediaLength;
 }
 
+qint32 PlayerBridge::mediaLength() const
+{
+    if (!m_project.blnWindowsMedia)
+        return qMax(0, m_page.GetLength());
+    const double seconds = m_page.duration();
+    return std::isfinite(seconds) && seconds > 0 ? roundToInt32(seconds * 1000.0) : 0;
+}
+
 void PlayerBridge::onMediaFailed(const QString& address, const QString& reason)
 {
     QString path = address;

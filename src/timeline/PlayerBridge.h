@@ -36,6 +36,7 @@ public:
     void StopPlayer() override;
     // GetMediaDuration: the Windows Media duration (seconds x 1000), or lngMediaLength for Real.
     qint32 mediaDuration() const override;
+    qint32 mediaLength() const override;
     QString strPlayState() const override { return m_strPlayState; }
 
     // The state report of the page: records the state and switches what depends on it.

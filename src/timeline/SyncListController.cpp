@@ -23,6 +23,9 @@ SyncListController::SyncListController(Project& project, QObject* parent)
     connect(&cmdPromote, &QAction::triggered, this, &SyncListController::Promote);
     connect(&cmdLvwEdit, &QAction::triggered, this, &SyncListController::Edit);
     connect(&cmdLvwDel, &QAction::triggered, this, &SyncListController::Delete);
+    // The level buttons describe the current entry, whichever way it became current (a click, the
+    // arrow keys, a tab change that gives the list the focus, rows moving around it).
+    connect(&m_project.syncList, &SyncListModel::currentRowChanged, this, &SyncListController::UpdateLevelButtons);
 }
 
 QString SyncListController::captionFor(const QString& topic, int level)

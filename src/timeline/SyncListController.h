@@ -27,6 +27,7 @@ public:
     int rowOfItem(const clsSlideSyn& item) const;
 
     void NormalizeLevels();
+    // Runs on every change of the current row, and when the list gets the focus or is clicked.
     void UpdateLevelButtons();
     void Promote();
     void Demote();

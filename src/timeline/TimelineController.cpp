@@ -21,6 +21,9 @@ TimelineController::TimelineController(Project& project, MediaPlayer& player, Sy
     , m_cmdNext(cmdNext)
 {
     connect(&m_followTimer, &QTimer::timeout, this, &TimelineController::FollowPlayer);
+    // An opened project fills the synchronization list in one go, after its markers were made:
+    // place them by this strip's zoom, scroll position and marker width, as every other marker.
+    connect(&m_project.syncList, &QAbstractItemModel::modelReset, this, &TimelineController::PlaceMarkers);
     BuildRuler();
 }
 
@@ -187,7 +190,18 @@ void TimelineController::pressMarker(int k, Qt::MouseButton button, Qt::Keyboard
 
 void TimelineController::markerStatus()
 {
-    setStatus(FormatMs(markerTime(m_dragMarker)) + QLatin1Char('-') + m_project.markers.at(m_dragMarker).toolTip);
+    // The item's time where there is one: at the ends of the media a marker only stands near it.
+    const clsSlideSyn* item = m_project.colSlideSyn.findByImageIndex(static_cast<qint16>(m_dragMarker));
+    const qint32 t = item && item->blnSyn ? item->lngSynTime : markerTime(m_dragMarker);
+    setStatus(FormatMs(t) + QLatin1Char('-') + m_project.markers.at(m_dragMarker).toolTip);
+}
+
+qint32 TimelineController::clampToMedia(qint32 ms) const
+{
+    const qint32 length = m_player.mediaLength();
+    if (length > 0 && ms > length)
+        return length;
+    return ms < 0 ? 0 : ms;
 }
 
 void TimelineController::moveTo(double x)
@@ -215,12 +229,19 @@ void TimelineController::moveTo(double x)
 void TimelineController::dragOneMarker(double x)
 {
     const int k = m_dragMarker;
-    m_project.markers.setLeft(k, static_cast<qint32>(roundHalfEven(x)));
+    qint32 left = static_cast<qint32>(roundHalfEven(x));
+    qint32 t = m_geometry.XToTime(left + m_markerWidth / 2);
+    // A marker stops at the start and at the end of the media, wherever the pointer goes.
+    if (const qint32 kept = clampToMedia(t); kept != t) {
+        t = kept;
+        left = markerLeftFor(t);
+    }
+    m_project.markers.setLeft(k, left);
     clsSlideSyn* item = m_project.colSlideSyn.findByImageIndex(static_cast<qint16>(k));
     if (!item)
         return;
     const int row = m_syncList.rowOfItem(*item);
-    item->lngSynTime = markerTime(k);
+    item->lngSynTime = t;
     if (row >= 0) {
         SyncRow r = m_project.syncList.row(row);
         r.time = FormatMs(item->lngSynTime);
@@ -280,12 +301,16 @@ void TimelineController::dragAllMarkers(double x)
     QVector<qint32> lefts(n);
     QVector<qint32> times(n);
     const double half = m_markerWidth / 2;
+    const qint32 length = m_player.mediaLength();
     for (int i = 0; i < n; ++i) {
         const clsSlideSyn* item = m_group.items.at(i);
         lefts[i] = m_project.markers.at(item->intImageIndex).left + d;
         times[i] = m_geometry.XToTime(lefts[i] + half);
-        // The group stops as soon as any of its markers would come before 1 second.
+        // The group stops as soon as any of its markers would come before 1 second, and, moving
+        // right, as soon as one would go past the end of the media.
         if (roundHalfEven(times[i] / 1000.0) < 1)
+            return;
+        if (d > 0 && length > 0 && times[i] > length)
             return;
     }
 

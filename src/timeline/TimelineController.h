@@ -59,7 +59,9 @@ public:
     void ZoomTimelineOut();
     void FollowPlayer();
 
-    // Pointer input in scale units.
+    // Pointer input in scale units. A dragged marker stops at 0 and at the end of the media; a
+    // group of markers stops before any of them would come before 1 second or, moving right, past
+    // the end of the media.
     void pressRuler(double x, double y);
     void pressPlayhead();
     void pressMarker(int k, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -89,6 +91,8 @@ private:
     void dragAllMarkers(double x);
     void afterZoom();
     void setZoomState(bool canZoomIn, bool canZoomOut);
+    // A time kept within the media: not before 0, not past its length when the length is known.
+    qint32 clampToMedia(qint32 ms) const;
 
     // Rows of the items a group drag moves, found once when the drag starts and carried through
     // every re-sort, so that a step does not read thousands of time texts back.

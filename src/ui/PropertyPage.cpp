@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <memory>
 
 namespace kalvio {
 
@@ -24,18 +27,22 @@ QString toBoxText(const QString& text)
     return t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-QString fromBoxText(const QString& text)
+// What the author typed in a multi-line box: each paragraph end becomes CR LF, while no-break
+// spaces and line separators stay as they are (the plain-text form would turn them into spaces
+// and line feeds).
+QString fromBoxText(const QPlainTextEdit* box)
 {
-    QString t = toBoxText(text);
-    return t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString t = box->document()->toRawText();
+    return t.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
 }
 
-void bindLine(QLineEdit* box, PresentationInfoBoxes& boxes, QString udtPresenterInfo::*field,
-              void (PresentationInfoBoxes::*setter)(const QString&))
+// Only the author's typing goes back to the model: text the model puts into a box is shown, never
+// read back, so a loaded project keeps its texts exactly and stays unmodified.
+void bindLine(QLineEdit* box, PresentationInfoBoxes& boxes, QString udtPresenterInfo::*field)
 {
     box->setText(boxes.values().*field);
-    QObject::connect(box, &QLineEdit::textChanged, box, [&boxes, setter](const QString& t) {
-        (boxes.*setter)(t);
+    QObject::connect(box, &QLineEdit::textEdited, box, [&boxes, field](const QString& t) {
+        boxes.typeInto(field, t);
     });
     QObject::connect(&boxes, &PresentationInfoBoxes::changed, box, [box, &boxes, field] {
         const QString t = boxes.values().*field;
@@ -44,20 +51,23 @@ void bindLine(QLineEdit* box, PresentationInfoBoxes& boxes, QString udtPresenter
     });
 }
 
-void bindText(QPlainTextEdit* box, PresentationInfoBoxes& boxes, QString udtPresenterInfo::*field,
-              void (PresentationInfoBoxes::*setter)(const QString&))
+void bindText(QPlainTextEdit* box, PresentationInfoBoxes& boxes, QString udtPresenterInfo::*field)
 {
-    box->setPlainText(toBoxText(boxes.values().*field));
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, &boxes, field, setter] {
-        const QString t = fromBoxText(box->toPlainText());
-        if (t != boxes.values().*field)
-            (boxes.*setter)(t);
-    });
-    QObject::connect(&boxes, &PresentationInfoBoxes::changed, box, [box, &boxes, field] {
+    auto showing = std::make_shared<bool>(false);
+    auto show = [box, &boxes, field, showing] {
         const QString t = toBoxText(boxes.values().*field);
-        if (box->toPlainText() != t)
-            box->setPlainText(t);
+        if (fromBoxText(box) == boxes.values().*field || box->toPlainText() == t)
+            return;
+        *showing = true;
+        box->setPlainText(t);
+        *showing = false;
+    };
+    show();
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, &boxes, field, showing] {
+        if (!*showing)
+            boxes.typeInto(field, fromBoxText(box));
     });
+    QObject::connect(&boxes, &PresentationInfoBoxes::changed, box, show);
 }
 
 } // namespace
@@ -89,11 +99,10 @@ void BuildPropertyPage(QWidget* page, Project& project, MainActions& actions)
     named(new QLabel(QStringLiteral("Logo"), info), ctl::lblLogo);
     named(new QLabel(QStringLiteral("Introduction"), info), ctl::lblIntro);
     PresentationInfoBoxes& boxes = project.infoBoxes;
-    bindLine(named(new QLineEdit(info), ctl::strTitle), boxes, &udtPresenterInfo::strTitle, &PresentationInfoBoxes::setTitle);
-    bindText(named(new QPlainTextEdit(info), ctl::strPresenter), boxes, &udtPresenterInfo::strPresenter,
-             &PresentationInfoBoxes::setPresenter);
-    bindLine(named(new QLineEdit(info), ctl::strLogoPath), boxes, &udtPresenterInfo::strLogoPath, &PresentationInfoBoxes::setLogoPath);
-    bindText(named(new QPlainTextEdit(info), ctl::strIntro), boxes, &udtPresenterInfo::strIntro, &PresentationInfoBoxes::setIntro);
+    bindLine(named(new QLineEdit(info), ctl::strTitle), boxes, &udtPresenterInfo::strTitle);
+    bindText(named(new QPlainTextEdit(info), ctl::strPresenter), boxes, &udtPresenterInfo::strPresenter);
+    bindLine(named(new QLineEdit(info), ctl::strLogoPath), boxes, &udtPresenterInfo::strLogoPath);
+    bindText(named(new QPlainTextEdit(info), ctl::strIntro), boxes, &udtPresenterInfo::strIntro);
     auto* browse = named(new QPushButton(QStringLiteral("&Browse"), info), ctl::cmdLogoBrowse);
     runsCommand(browse, actions, QStringLiteral("cmdLogoBrowse"));
 }

@@ -12,8 +12,9 @@ class Project;
 class SyncListController;
 
 // Ties a view of the synchronization list (LvwContent) and its four buttons to the controller:
-// the view's selection is the model's current row, focus and clicks refresh the level buttons,
-// and each button runs its command and shows its command's enabled state.
+// the view's selection shows the model's current row and nothing else (so the highlighted entry is
+// the one the buttons act on), focus and clicks refresh the level buttons, and each button runs
+// its command and shows its command's enabled state.
 class SyncListBinding : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ private:
     Project& m_project;
     SyncListController& m_controller;
     QPointer<QAbstractItemView> m_view;
+    bool m_showing = false; // the view's selection is being set from the model
 };
 
 } // namespace kalvio

@@ -5,7 +5,6 @@
 #include "timeline/TimelineSession.h"
 #include "ui/AutotimingDialog.h"
 #include "ui/PlayerHostWidget.h"
-#include "ui/SyncListWidget.h"
 #include "ui/TimelineStripWidget.h"
 
 #include <QAbstractButton>
@@ -28,9 +27,7 @@ SynchronizationUi::~SynchronizationUi()
 {
     // Widgets showing the player go first (the video widget holds a render context on it).
     delete m_host;
-    delete m_strip;
     delete m_picture;
-    delete m_list;
 }
 
 PlayerHostWidget* SynchronizationUi::playerHost(QWidget* parent)
@@ -38,13 +35,6 @@ PlayerHostWidget* SynchronizationUi::playerHost(QWidget* parent)
     if (!m_host)
         m_host = new PlayerHostWidget(m_player, parent);
     return m_host;
-}
-
-TimelineStripWidget* SynchronizationUi::timelineStrip(QWidget* parent)
-{
-    if (!m_strip)
-        m_strip = new TimelineStripWidget(m_project, m_session.timeline, m_session.commands, parent);
-    return m_strip;
 }
 
 TimelinePicture* SynchronizationUi::timelinePicture(QWidget* parent)
@@ -67,13 +57,6 @@ void SynchronizationUi::bindNextButton(QAbstractButton* button)
     button->setEnabled(next.isEnabled());
     connect(button, &QAbstractButton::clicked, &next, &QAction::trigger);
     connect(&next, &QAction::changed, button, [button, &next] { button->setEnabled(next.isEnabled()); });
-}
-
-SyncListWidget* SynchronizationUi::syncList(QWidget* parent)
-{
-    if (!m_list)
-        m_list = new SyncListWidget(m_project, m_session.syncList, parent);
-    return m_list;
 }
 
 QString SynchronizationUi::backgroundPicture() const

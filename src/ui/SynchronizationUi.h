@@ -16,15 +16,13 @@ class PlayerHostWidget;
 class Project;
 class Prompter;
 class SettingsStore;
-class SyncListWidget;
 class TimelinePicture;
 class TimelineSession;
-class TimelineStripWidget;
 
 // The timeline and synchronization part of the main window: the widgets that show the libmpv
-// player and the session of controllers on it (player host, timeline strip, synchronization list,
-// automatic timing dialog). The application makes the player and the session; the window places
-// the widgets.
+// player and the session of controllers on it (player host, timeline strip, automatic timing
+// dialog) or bind the window's own controls to them (synchronization list, "&Next"). The
+// application makes the player and the session; the window places the widgets.
 class SynchronizationUi : public QObject {
     Q_OBJECT
 public:
@@ -37,11 +35,8 @@ public:
 
     // The widgets, made once each; the caller's parent takes ownership.
     PlayerHostWidget* playerHost(QWidget* parent);
-    // Picture1 alone, for a window that has its own zoom tool bar.
+    // Picture1; the window has the zoom tool bar Toolbar2 and the list LvwContent of its own.
     TimelinePicture* timelinePicture(QWidget* parent);
-    // Picture1 with a zoom tool bar of its own beside it.
-    TimelineStripWidget* timelineStrip(QWidget* parent);
-    SyncListWidget* syncList(QWidget* parent);
 
     // Ties controls the window made itself to the commands: the synchronization list and its
     // buttons, and the "&Next" button.
@@ -65,9 +60,7 @@ private:
     MpvPlayer& m_player;
     TimelineSession& m_session;
     QPointer<PlayerHostWidget> m_host;
-    QPointer<TimelineStripWidget> m_strip;
     QPointer<TimelinePicture> m_picture;
-    QPointer<SyncListWidget> m_list;
 };
 
 } // namespace kalvio

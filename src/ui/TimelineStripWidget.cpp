@@ -6,13 +6,10 @@
 #include "ui/Twips.h"
 
 #include <QDragEnterEvent>
-#include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QToolTip>
-#include <QStyle>
 
 namespace kalvio {
 
@@ -110,17 +107,12 @@ void TimelinePicture::paintEvent(QPaintEvent*)
         const double x = toPixelsX(TimelineGeometry::tickX(i));
         p.drawLine(QPointF(x, y0), QPointF(x, toPixelsY(TimelineGeometry::tickBottom(i))));
     }
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
-    p.setFont(font);
+    p.setFont(labelFont());
     p.setPen(palette().color(QPalette::Text));
-    const QFontMetrics fm(font);
-    const QStringList& labels = m_timeline.labels();
-    const int labelWidth = labels.isEmpty() ? 0 : fm.horizontalAdvance(labels.first());
-    for (int i = 0; i < labels.size(); ++i) {
-        const double cx = toPixelsX(TimelineGeometry::labelCentreX(i));
-        const double top = y0 - fm.height() - toPixelsY(60);
-        p.drawText(QPointF(cx - labelWidth / 2.0, top + fm.ascent()), labels.at(i));
+    const QFontMetrics fm(labelFont());
+    for (int i = 0; i < m_timeline.labels().size(); ++i) {
+        const QRectF r = labelRect(i);
+        p.drawText(QPointF(r.left(), r.top() + fm.ascent()), m_timeline.labels().at(i));
     }
 
     // Markers below the base line.
@@ -143,6 +135,29 @@ void TimelinePicture::paintEvent(QPaintEvent*)
     p.setPen(QPen(Qt::darkRed));
     p.setBrush(QColor(220, 30, 30));
     p.drawPolygon(tri, 3);
+}
+
+QFont TimelinePicture::labelFont() const
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    return font;
+}
+
+QRectF TimelinePicture::labelRect(int i) const
+{
+    const QStringList& labels = m_timeline.labels();
+    if (i < 0 || i >= labels.size())
+        return {};
+    const QFontMetrics fm(labelFont());
+    // Every label is centred on its time as if it were as wide as the first one; the first and the
+    // last stand on the ends of the strip, so they are kept inside it rather than cut in half.
+    const double halfFirst = fm.horizontalAdvance(labels.first()) / 2.0;
+    const double width = fm.horizontalAdvance(labels.at(i));
+    double left = toPixelsX(TimelineGeometry::labelCentreX(i)) - halfFirst;
+    left = qMax(0.0, qMin(left, this->width() - width));
+    const double top = toPixelsY(TimelineGeometry::kRulerY) - fm.height() - toPixelsY(60);
+    return QRectF(left, top, width, fm.height());
 }
 
 int TimelinePicture::markerAt(const QPoint& pos) const
@@ -223,36 +238,6 @@ bool TimelinePicture::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
-}
-
-TimelineStripWidget::TimelineStripWidget(Project& project, TimelineController& timeline, SyncCommands& commands,
-                                         QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("TimelineStrip"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_zoomBar = new QToolBar(this);
-    m_zoomBar->setObjectName(QStringLiteral("Toolbar2"));
-    m_zoomBar->setOrientation(Qt::Vertical);
-    QAction* zoomIn = m_zoomBar->addAction(style()->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("Zoom Timeline In"),
-                                           &timeline, &TimelineController::ZoomTimelineIn);
-    QAction* zoomOut = m_zoomBar->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Zoom Timeline Out"),
-                                            &timeline, &TimelineController::ZoomTimelineOut);
-    connect(&timeline, &TimelineController::zoomStateChanged, this, [&timeline, zoomIn, zoomOut] {
-        zoomIn->setEnabled(timeline.canZoomIn());
-        zoomOut->setEnabled(timeline.canZoomOut());
-    });
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QVBoxLayout(bar);
-    barLayout->setContentsMargins(0, twipsToPixels(200, this), 0, 0);
-    barLayout->addWidget(m_zoomBar);
-    barLayout->addStretch();
-    layout->addWidget(bar);
-    m_picture = new TimelinePicture(project, timeline, commands, this);
-    m_picture->setMinimumHeight(twipsToPixels(1300, this));
-    layout->addWidget(m_picture, 1);
 }
 
 } // namespace kalvio

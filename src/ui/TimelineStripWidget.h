@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QScrollBar;
-class QToolBar;
 
 namespace kalvio {
 
@@ -31,6 +30,8 @@ public:
     // The visible marker under a point in pixels; 0 when none.
     int markerAt(const QPoint& pos) const;
     bool playheadAt(const QPoint& pos) const;
+    // Where ruler label i (0..10) is drawn, in pixels; empty for a label that does not exist.
+    QRectF labelRect(int i) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +46,7 @@ protected:
 
 private:
     void syncPictureWidths();
+    QFont labelFont() const;
     double markerHeightUnits() const;
     double playheadHeightUnits() const;
 
@@ -52,20 +54,6 @@ private:
     TimelineController& m_timeline;
     SyncCommands& m_commands;
     QScrollBar* m_scroll = nullptr;
-};
-
-// The strip along the bottom of the main window: the zoom tool bar Toolbar2 beside Picture1.
-class TimelineStripWidget : public QWidget {
-    Q_OBJECT
-public:
-    TimelineStripWidget(Project& project, TimelineController& timeline, SyncCommands& commands, QWidget* parent = nullptr);
-
-    TimelinePicture* picture() const { return m_picture; }
-    QToolBar* zoomToolBar() const { return m_zoomBar; }
-
-private:
-    TimelinePicture* m_picture = nullptr;
-    QToolBar* m_zoomBar = nullptr;
 };
 
 } // namespace kalvio

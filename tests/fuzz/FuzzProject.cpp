@@ -21,6 +21,9 @@ namespace {
 struct Environment {
     Environment()
     {
+        // The replay test brings its own application object; the fuzzers make one.
+        if (QCoreApplication::instance())
+            return;
         static int argc = 1;
         static char name[] = "fuzz";
         static char* argv[] = {name, nullptr};

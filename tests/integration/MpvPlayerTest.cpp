@@ -164,3 +164,28 @@ TEST_F(MpvHost, PlaysTheOtherFormats)
 }
 
 } // namespace
+
+namespace {
+
+// The player made for a screen, before any video widget has shown it (the window opens on another
+// tab): the media still loads, reports its length and plays, and the author gets no message.
+TEST_F(MpvHost, MediaLoadsBeforeAnyVideoWidgetShows)
+{
+    qputenv("KALVIO_MPV_AO", "null"); // no sound card here; the video output is what matters
+    MpvPlayer screenPlayer{MpvPlayer::VideoOutput::Render};
+    qunsetenv("KALVIO_MPV_AO");
+    ASSERT_TRUE(screenPlayer.isValid());
+    EXPECT_FALSE(screenPlayer.decodesVideo());
+    PlayerBridge screenBridge{project, screenPlayer, &prompter};
+    screenBridge.SetMPFile(media("talk.mp4"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenPlayer.duration() > 0; }, 10000)) << s(prompter.messages);
+    EXPECT_NEAR(screenBridge.mediaDuration(), 10000, 100);
+    screenPlayer.play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenBridge.GetPlayerPosition() > 500; }, 5000))
+        << "position " << screenBridge.GetPlayerPosition();
+    QTest::qWait(300);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << s(prompter.messages);
+    EXPECT_EQ(screenPlayer.mediaFile(), media("talk.mp4"));
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <optional>
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -150,4 +151,142 @@ TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
     EXPECT_TRUE(QTest::qWaitFor([&] { return session.bridge.strPlayState() == QLatin1String("Stopped"); }, 5000));
 }
 
+// The main window with its synchronization part, as the application puts them together, and a
+// few synchronized slides.
+class SyncWindow : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Project project;
+    SettingsStore settings{dir.filePath(QStringLiteral("user.conf")), dir.filePath(QStringLiteral("machine.conf"))};
+    AppParts parts{project, settings, QStringLiteral(KALVIO_BINARY_DIR) + QStringLiteral("/bin"), {}};
+    MainWindow& window = *parts.window;
+    SynchronizationUi& sync = parts.sync;
+    QAbstractItemView* lvw = nullptr;
+
+    void SetUp() override
+    {
+        window.loadPlayer(true);
+        window.resize(1200, 900);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        lvw = window.findChild<QAbstractItemView*>(QStringLiteral("LvwContent"));
+        ASSERT_TRUE(lvw);
+    }
+    clsSlideSyn* synchronize(const char* topic, qint32 ms, qint16 level = 1)
+    {
+        clsSlideSyn s;
+        s.strSynTopic = QString::fromLatin1(topic);
+        s.intPPTNum = static_cast<qint16>(256 + project.colSlideSyn.Count());
+        s.intListNum = static_cast<qint16>(project.slideList.count());
+        s.nLevel = level;
+        project.slideList.appendRow(s.strSynTopic);
+        clsSlideSyn* item = project.colSlideSyn.Add(s);
+        sync.session().commands.SyncAtTime(*item, ms);
+        sync.session().syncList.SortSyncList();
+        return item;
+    }
+    QAbstractButton* button(const char* name) const
+    {
+        return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
+    // The contents of the rows the view shows selected.
+    QStringList highlighted() const
+    {
+        QStringList rows;
+        for (const QModelIndex& index : lvw->selectionModel()->selectedRows())
+            rows.append(project.syncList.row(index.row()).contents);
+        return rows;
+    }
+    void clickRow(int row)
+    {
+        const QRect r = lvw->visualRect(project.syncList.index(row, 0));
+        QTest::mouseClick(lvw->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+};
+
+TEST_F(SyncWindow, TheButtonsActOnTheHighlightedEntry)
+{
+    synchronize("One", 10000);
+    synchronize("Two", 20000);
+    synchronize("Three", 30000);
+    window.tabs()->setCurrentIndex(MainWindow::PropertyTab);
+    clickRow(1);
+    ASSERT_EQ(highlighted(), QStringList{QStringLiteral("Two")});
+
+    // Entries arrive above it, one of them moved there by a marker drag: the highlight and the
+    // commands stay on "Two".
+    synchronize("Zero", 5000);
+    clsSlideSyn* three = project.colSlideSyn.findByTopic(QStringLiteral("Three"));
+    sync.session().commands.SyncAtTime(*three, 15000);
+    sync.session().syncList.SortSyncList();
+    EXPECT_EQ(highlighted(), QStringList{QStringLiteral("Two")});
+    EXPECT_EQ(project.syncList.row(project.syncList.currentRow()).contents, QStringLiteral("Two"));
+
+    QTest::mouseClick(button("cmdDemote"), Qt::LeftButton);
+    EXPECT_EQ(project.colSlideSyn.findByTopic(QStringLiteral("Two"))->nLevel, 2);
+    EXPECT_EQ(highlighted(), QStringList{QStringLiteral("    Two")});
+
+    int edited = -1;
+    sync.session().syncList.setContentEditor([&](int row) { edited = row; });
+    QTest::mouseClick(button("cmdLvwEdit"), Qt::LeftButton);
+    EXPECT_EQ(project.syncList.row(edited).contents, QStringLiteral("    Two"));
+
+    // The arrow keys move the highlight, and the commands with it.
+    QTest::keyClick(lvw, Qt::Key_Up);
+    EXPECT_EQ(highlighted(), QStringList{QStringLiteral("Three")});
+    synchronize("Four", 1000);
+    QTest::mouseClick(button("cmdLvwDel"), Qt::LeftButton);
+    EXPECT_FALSE(three->blnSyn);
+    QStringList left;
+    for (const SyncRow& r : project.syncList.rows())
+        left.append(r.contents.trimmed());
+    EXPECT_EQ(left, (QStringList{"Four", "Zero", "One", "Two"}));
+    EXPECT_TRUE(highlighted().isEmpty()); // the deleted entry took its highlight with it
+    EXPECT_EQ(project.syncList.currentRow(), -1);
+}
+
+TEST_F(SyncWindow, AfterATabChangeTheFirstEntryCannotBeDemoted)
+{
+    clsSlideSyn* first = synchronize("Opening", 10000);
+    synchronize("Body", 20000);
+    project.syncList.setCurrentRow(1); // a level-1 entry under another: ">>" is enabled
+    sync.session().syncList.UpdateLevelButtons();
+    ASSERT_TRUE(button("cmdDemote")->isEnabled());
+    project.syncList.setCurrentRow(-1);
+
+    window.tabs()->setCurrentIndex(MainWindow::SynchronizeTab);
+    window.tabs()->setCurrentIndex(MainWindow::PropertyTab); // the list gets the focus
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lvw->hasFocus(); }, 2000));
+    // The focus makes the first entry current, and the highlight shows it.
+    EXPECT_EQ(project.syncList.currentRow(), 0);
+    EXPECT_EQ(highlighted(), QStringList{QStringLiteral("Opening")});
+    EXPECT_FALSE(button("cmdDemote")->isEnabled());
+    QTest::mouseClick(button("cmdDemote"), Qt::LeftButton);
+    EXPECT_EQ(first->nLevel, 1);
+    EXPECT_EQ(project.syncList.row(0).contents, QStringLiteral("Opening"));
+}
+
+TEST_F(SyncWindow, RulerLabelsStandWholeInsideTheStrip)
+{
+    auto* picture = window.findChild<TimelinePicture*>(QStringLiteral("Picture1"));
+    ASSERT_TRUE(picture);
+    for (const QSize size : {QSize(1200, 900), QSize(800, 600)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const QFontMetricsF fm(QFont(QStringLiteral("Arial"), 9));
+        for (int i = 0; i < TimelineGeometry::kLabelCount; ++i) {
+            const QString text = sync.session().timeline.labels().at(i);
+            const QRectF r = picture->labelRect(i);
+            EXPECT_GE(r.left(), 0.0) << "label " << i << " " << text.toStdString();
+            EXPECT_LE(r.right(), picture->width()) << "label " << i << " " << text.toStdString();
+            EXPECT_GE(r.width(), fm.horizontalAdvance(text) - 1) << "label " << i;
+        }
+        // The labels in between stay centred on their ticks.
+        const QRectF middle = picture->labelRect(5);
+        EXPECT_NEAR(middle.center().x(), picture->toPixelsX(TimelineGeometry::labelCentreX(5)), 1.0);
+    }
+}
+
 } // namespace
+

@@ -38,6 +38,27 @@ TEST(FileTypes, ContentRuleLooksAtTheLastThreeCharacters)
         EXPECT_EQ(ContentKindByTail(QString::fromLatin1(c.name)), c.kind) << c.name;
 }
 
+TEST(FileTypes, MaterialEntriesOfAProjectFile)
+{
+    struct Case {
+        const char* file;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"/m/Clip.WMV", FileKind::Media},   {"/m/s.rm", FileKind::Media},       {"/m/s.RA", FileKind::Media},
+        {"/m/t.midi", FileKind::Media},     {"/m/t.mpeg", FileKind::Media},     {"/m/talk.mp4", FileKind::Media},
+        {"/m/t.webm", FileKind::Media},     {"/m/t.MKV", FileKind::Media},      {"/m/t.m4a", FileKind::Media},
+        {"/m/t.ogg", FileKind::Media},      {"/m/t.flac", FileKind::Media},     {"/m/t.opus", FileKind::Media},
+        {"C:\\talks\\a.wmv", FileKind::Media}, {"/m/d.PPTX", FileKind::Deck},    {"/m/d.ppsx", FileKind::Deck},
+        {"/m/d.odp", FileKind::Deck},       {"/m/page.shtml", FileKind::Page},  {"/m/p.htm", FileKind::Page},
+        {"/m/i.Png", FileKind::Image},      {"/m/f.swf", FileKind::Flash},      {"HTTP://x.org/v.wmv", FileKind::Address},
+        {"https://x.org/a.jpg", FileKind::Address}, {"/m/i.jpeg", FileKind::Unknown}, {"C:\\media\\notes.doc", FileKind::Unknown},
+        {"/p/other.nct", FileKind::Unknown}, {"", FileKind::Unknown},           {"???", FileKind::Unknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaterialKindOf(QString::fromLatin1(c.file)), c.kind) << c.file;
+}
+
 TEST(FileTypes, MediaExtensionsFollowThePlayerKind)
 {
     const QStringList wm = ExtensionsOf(FileKind::Media, ForWindowsMedia, false);

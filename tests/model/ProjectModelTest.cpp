@@ -75,6 +75,24 @@ TEST(ProjectModel, SynchronizedMeansTimeZeroOrMore)
     EXPECT_FALSE(item(KindImage, QStringLiteral("x"), -1).isSynchronized());
 }
 
+TEST(ProjectModel, TypingInAPresentationBoxMarksTheProjectModified)
+{
+    using Field = QString udtPresenterInfo::*;
+    for (Field field : {&udtPresenterInfo::strTitle, &udtPresenterInfo::strPresenter, &udtPresenterInfo::strLogoPath,
+                        &udtPresenterInfo::strIntro}) {
+        Project p;
+        // Values set by the program (a loaded project) are no edit.
+        p.infoBoxes.setValues({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        EXPECT_FALSE(p.blnModified());
+        // Typing the text a box already holds changes nothing.
+        p.infoBoxes.typeInto(field, p.infoBoxes.values().*field);
+        EXPECT_FALSE(p.blnModified());
+        p.infoBoxes.typeInto(field, QStringLiteral("typed\u00A0text"));
+        EXPECT_TRUE(p.blnModified());
+        EXPECT_EQ(p.infoBoxes.values().*field, QStringLiteral("typed\u00A0text"));
+    }
+}
+
 TEST(ProjectModel, ResetEmptiesEveryViewAndKeepsWhatItMust)
 {
     QTemporaryDir programDir;

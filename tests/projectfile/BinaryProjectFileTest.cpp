@@ -145,8 +145,10 @@ TEST_F(BinaryProjectFileTest, ReadsEverySection)
 {
     templates.dirs = {QStringLiteral("Red"), QStringLiteral("Blue")};
     deck.slides = {{QStringLiteral("Intro"), 256}, {QStringLiteral("Results"), 257}};
+    const QString deckFile = settings.path(QStringLiteral("deck.ppt"));
+    writeAll(deckFile, "deck");
     Bytes materials;
-    materials.str("").str("/m/talk.avi").str("").str("/m/deck.ppt").str("Pic").str("/m/p.jpg").str("Empty").str("")
+    materials.str("").str("/m/talk.avi").str("").str(deckFile.toUtf8()).str("Pic").str("/m/p.jpg").str("Empty").str("")
         .str("Caf\xE9").str("/m/c.gif");
     Bytes records;
     records.syncRecord("Renamed slide", "x", 4000, "257").syncRecord("Caf\xE9", "y", 2000, "-1")
@@ -164,7 +166,7 @@ TEST_F(BinaryProjectFileTest, ReadsEverySection)
     EXPECT_EQ(project.udtProjectPaths_.strTemplateDir, QStringLiteral("/opt/TemplateLib/Blue"));
     EXPECT_EQ(templates.selected, QVector<int>{1});
     EXPECT_EQ(project.strMediaFile, QStringLiteral("/m/talk.avi"));
-    EXPECT_EQ(deck.converted, QStringList{QStringLiteral("/m/deck.ppt")});
+    EXPECT_EQ(deck.converted, QStringList{deckFile});
     // The pair with an empty file is skipped.
     EXPECT_EQ(project.slideList.rows(), (QStringList{QStringLiteral("Pic"), QStringLiteral("Café"), QStringLiteral("Intro"),
                                                      QStringLiteral("Renamed slide")}));
@@ -196,18 +198,63 @@ TEST_F(BinaryProjectFileTest, ReadsEverySection)
 
 TEST_F(BinaryProjectFileTest, SectionsOutOfOrderAndMissingMarkers)
 {
-    // Presentation before the material section: the material search starts after it and finds
-    // nothing, so the next search starts from the beginning again.
+    // In the bytes: presentation and synchronization sections before the material section. The
+    // synchronization search starts after the material marker and finds nothing, so its records
+    // are not read; the presentation search then starts from the beginning again and finds its
+    // section.
     Bytes materials;
     materials.str("A").str("/m/a.png");
+    Bytes records;
+    records.syncRecord("A", "/m/a.png", 4000, "-1");
     Bytes b;
-    b.section(kMaterialMarker, materials);
     b.marker(kPresenterMarker).str("T").str("P").str("L").str("I");
+    b.section(kSyncMarker, records);
+    b.section(kMaterialMarker, materials);
     open(b.data);
     EXPECT_EQ(project.udtProjectPaths_.strTemplateDir, QString());
     EXPECT_EQ(project.slideList.rows(), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(project.colSlideSyn.Item(1)->lngSynTime, -1);
+    EXPECT_EQ(project.syncList.count(), 0);
     EXPECT_EQ(project.infoBoxes.values().strTitle, QStringLiteral("T"));
     EXPECT_EQ(project.publishPanel.values().strWebSite, QString());
+}
+
+TEST_F(BinaryProjectFileTest, ANumberEndingTheFileIsRead)
+{
+    // The last record stops after its time: the file ends with that 32-bit number. The missing
+    // kind reads as 0, so the record attaches by its topic.
+    Bytes materials;
+    materials.str("A").str("/m/a.png");
+    Bytes record;
+    record.str("A").str("/m/a.png").i32(4000);
+    Bytes b;
+    b.section(kMaterialMarker, materials);
+    b.marker(kSyncMarker).i32(static_cast<qint32>(record.data.size() + 4)).i32(static_cast<qint32>(record.data.size()));
+    b.raw(record.data);
+    open(b.data);
+    EXPECT_EQ(project.colSlideSyn.Item(1)->lngSynTime, 4000);
+    ASSERT_EQ(project.syncList.count(), 1);
+    EXPECT_EQ(project.syncList.row(0).time, QStringLiteral("00:00:04.000"));
+
+    // The same record read on its own.
+    const QByteArray alone = Bytes().i32(0).raw(record.data).data;
+    qint64 position = 0;
+    EXPECT_EQ(ReadSyncRecord(alone, position, QString())->lngSynTime, 4000);
+    EXPECT_EQ(position, alone.size());
+}
+
+TEST_F(BinaryProjectFileTest, SlideRecordsThatFindNoSlideAreKeptForTheNextSave)
+{
+    Bytes records;
+    records.syncRecord("Gone slide", "", 7000, "300").syncRecord("Nobody", "", 8000, "-1");
+    Bytes b;
+    b.section(kSyncMarker, records);
+    open(b.data);
+    ASSERT_EQ(project.keptSyncRecords.size(), 1); // the slide's; a topic that finds nothing is dropped
+    EXPECT_EQ(project.keptSyncRecords[0].record.strSynTopic, QStringLiteral("Gone slide"));
+    const QByteArray xml = ProjectXmlText(project, nullptr);
+    EXPECT_TRUE(xml.contains("<SynTopic>Gone slide</SynTopic>\r\n  <SynFile/>\r\n  <SynPPTNum>300</SynPPTNum>\r\n  <SynTime>7000</SynTime>"))
+        << text(xml);
 }
 
 TEST_F(BinaryProjectFileTest, CountsRunningPastTheEndOrNegativeStopQuietly)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <unistd.h>
 
@@ -141,6 +142,53 @@ TEST_F(ProjectCommandsTest, OpenRecentOfAMissingFileLeavesAnEmptyProject)
     EXPECT_EQ(project.strProjectFile, QStringLiteral("Untitled.nct"));
 }
 
+TEST_F(ProjectCommandsTest, AnUnreadableFileIsNeverOverwrittenByTheNextSave)
+{
+    const QString folder = path(QStringLiteral("folder.nct"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    commands->OpenRecent(folder);
+    EXPECT_EQ(prompter.messages.last(), projectUnreadableMessage().arg(folder, QStringLiteral("it is a folder")));
+    EXPECT_EQ(project.caption(), QStringLiteral("Untitled-Kalvio"));
+    makeChange();
+    prompter.fileAnswers = {QString()};
+    EXPECT_EQ(commands->Save(), ProjectCommands::SaveOutcome::Cancelled);
+    ASSERT_EQ(prompter.requestKinds, QStringList{QStringLiteral("save")});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(ProjectCommandsTest, SaveAsksBeforeReplacingAFileThatHeldNoProject)
+{
+    const QString notes = path(QStringLiteral("notes.nct"));
+    writeAll(notes, "Shopping list\n");
+    commands->OpenRecent(notes);
+    EXPECT_EQ(prompter.messages.last(), projectUnrecognisedMessage().arg(notes));
+    makeChange();
+    const QString question = ProjectCommands::replaceUnrecognisedText().arg(notes);
+
+    // No: nothing is written, and a command that asked to save first stops.
+    prompter.answers = {PromptAnswer::No};
+    EXPECT_EQ(commands->Save(), ProjectCommands::SaveOutcome::Declined);
+    EXPECT_EQ(readAll(notes), QByteArray("Shopping list\n"));
+    EXPECT_TRUE(project.blnModified());
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::No};
+    commands->New();
+    EXPECT_EQ(project.colSlideSyn.Count(), 1);
+    // The player switch saves first: declined, the project stays as it is.
+    prompter.answers = {PromptAnswer::No};
+    EXPECT_FALSE(commands->SaveAndInit());
+    EXPECT_EQ(project.colSlideSyn.Count(), 1);
+
+    // Yes: written, and the file is a project from then on.
+    prompter.messages.clear();
+    prompter.answers = {PromptAnswer::Yes};
+    EXPECT_EQ(commands->Save(), ProjectCommands::SaveOutcome::Saved);
+    EXPECT_EQ(prompter.messages, QStringList{question});
+    EXPECT_TRUE(readAll(notes).startsWith("<KalvioPrj>"));
+    makeChange();
+    EXPECT_EQ(commands->Save(), ProjectCommands::SaveOutcome::Saved);
+    EXPECT_EQ(prompter.messages.size(), 1);
+}
+
 TEST_F(ProjectCommandsTest, ExitAsksTheWindowToClose)
 {
     int asked = 0;
@@ -148,32 +196,6 @@ TEST_F(ProjectCommandsTest, ExitAsksTheWindowToClose)
     commands->Exit();
     EXPECT_EQ(asked, 1);
 }
-
-// A small file system of our own, so a write can really fail (even for root).
-class ScopedTmpfs {
-public:
-    explicit ScopedTmpfs(const QString& dir, const QString& size)
-        : m_dir(dir)
-    {
-        QDir().mkpath(dir);
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                                 QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir}) == 0;
-    }
-    ~ScopedTmpfs()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir});
-    }
-    bool mounted() const { return m_mounted; }
-    bool remountReadOnly() const
-    {
-        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir}) == 0;
-    }
-
-private:
-    QString m_dir;
-    bool m_mounted = false;
-};
 
 TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheUnsavedMark)
 {

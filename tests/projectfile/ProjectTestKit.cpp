@@ -4,9 +4,57 @@
 #include "model/TimeValues.h"
 #include "util/FileHelpers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kalvio::pftest {
+
+ScopedTmpfs::ScopedTmpfs(const QString& dir, const QString& size)
+    : m_dir(dir)
+{
+    QDir().mkpath(dir);
+    m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                             QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir}) == 0;
+}
+
+ScopedTmpfs::~ScopedTmpfs()
+{
+    if (m_mounted)
+        QProcess::execute(QStringLiteral("umount"), {m_dir});
+}
+
+bool ScopedTmpfs::remountReadOnly() const
+{
+    return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir}) == 0;
+}
+
+bool asPlainUser(const std::function<bool()>& work)
+{
+    bool result = false;
+    std::thread worker([&] {
+        // Capabilities belong to a thread: dropping them here leaves the test's other threads as
+        // they were.
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            const unsigned dropped = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+            data[0].effective &= ~dropped;
+            if (::syscall(SYS_capset, &header, data) != 0) {
+                ADD_FAILURE() << "the permission capabilities could not be dropped";
+                return;
+            }
+        }
+        result = work();
+    });
+    worker.join();
+    return result;
+}
 
 QByteArray readAll(const QString& path)
 {

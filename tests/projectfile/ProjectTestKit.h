@@ -3,8 +3,10 @@
 #include "model/Project.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectFileServices.h"
+#include "projectfile/RecentProjects.h"
 #include "projectfile/TemplateSelection.h"
 #include "resources/DeckConverter.h"
+#include "timeline/MediaPlayer.h"
 #include "util/SettingsStore.h"
 #include "util/Prompter.h"
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QVector>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -106,6 +109,12 @@ public:
     }
 };
 
+class RecordingPlayer : public MediaPlayer {
+public:
+    QStringList files;
+    void SetMPFile(const QString& path) override { files.append(path); }
+};
+
 class FakeTemplates : public TemplateSelection {
 public:
     QStringList dirs;
@@ -142,13 +151,62 @@ struct TempSettings {
     QString path(const QString& name) const { return dir.filePath(name); }
 };
 
+// A small file system of our own, so a write can really fail (even for root). Needs root.
+class ScopedTmpfs {
+public:
+    ScopedTmpfs(const QString& dir, const QString& size);
+    ~ScopedTmpfs();
+    bool mounted() const { return m_mounted; }
+    bool remountReadOnly() const;
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+};
+
+// Runs `work` on a thread that is held to the file permissions like any user: for root the
+// capabilities that pass over them are dropped on that thread only. Returns what `work` returned.
+bool asPlainUser(const std::function<bool()>& work);
+
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& bytes);
+// Byte strings compared this way print as text when they differ.
+inline std::string text(const QByteArray& bytes)
+{
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
 // A project as ResetProject leaves it.
 void resetHeadless(Project& project);
 // Adds a material entry the way an import does (tree node, list row for listed kinds).
 clsSlideSyn* addMaterial(Project& project, qint16 kind, const QString& topic, const QString& file);
 // Synchronizes an item as the synchronization commands do (time, level, row, marker).
 void synchronize(Project& project, clsSlideSyn* item, qint32 ms, qint16 level = 1);
+
+// A reset project with every service of the readers, fakes where the real part has its own tests.
+class ProjectFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHeadless(project);
+        services.prompter = &prompter;
+        services.player = &player;
+        services.deckConverter = &deck;
+        services.templates = &templates;
+        services.recent = &recent;
+        services.passwords = &passwords;
+    }
+    QString path(const QString& name) const { return settings.path(name); }
+
+    Project project;
+    TempSettings settings;
+    RecentProjects recent{*settings.store};
+    AnswerQueuePrompter prompter;
+    RecordingPlayer player;
+    FakeDeck deck;
+    FakeTemplates templates;
+    MemoryVault vault;
+    ProjectPasswords passwords{&vault, &prompter};
+    ProjectFileServices services;
+};
 
 } // namespace kalvio::pftest

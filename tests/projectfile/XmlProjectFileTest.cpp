@@ -113,9 +113,11 @@ TEST_F(XmlProjectFileTest, RoundTripRestoresEveryView)
     deck.slides = {{QStringLiteral("One"), 256, 2.5f}, {QStringLiteral("Two"), 257}, {QStringLiteral("Three"), 258}};
     project.udtProjectPaths_.strTemplateDir = QStringLiteral("/lib/TemplateLib/Green");
     templates.dirs = {QStringLiteral("Blue"), QStringLiteral("Green")};
+    const QString deckFile = path(QStringLiteral("deck.pptx"));
+    writeAll(deckFile, "deck");
     addMaterial(project, KindMedia, QString(), QStringLiteral("/m/talk.wmv"));
-    addMaterial(project, KindDeck, QString(), QStringLiteral("/m/deck.pptx"));
-    deck.ConvertPowerPoint(project, QStringLiteral("/m/deck.pptx")); // the import's conversion
+    addMaterial(project, KindDeck, QString(), deckFile);
+    deck.ConvertPowerPoint(project, deckFile); // the import's conversion
     clsSlideSyn* img1 = addMaterial(project, KindImage, QStringLiteral("Chart"), QStringLiteral("/m/chart.png"));
     addMaterial(project, KindImage, QStringLiteral("Photo"), QStringLiteral("/m/photo.jpg"));
     addMaterial(project, KindUrl, QStringLiteral("Site"), QStringLiteral("http://example.org/a/b.html"));
@@ -147,7 +149,7 @@ TEST_F(XmlProjectFileTest, RoundTripRestoresEveryView)
     EXPECT_EQ(reopened.strProjectFile, path(QStringLiteral("p.nct")));
     EXPECT_FALSE(reopened.blnModified());
     EXPECT_EQ(reopened.strMediaFile, QStringLiteral("/m/talk.wmv"));
-    EXPECT_EQ(reopened.udtProjectPaths_.strPptFile, QStringLiteral("/m/deck.pptx"));
+    EXPECT_EQ(reopened.udtProjectPaths_.strPptFile, deckFile);
     EXPECT_EQ(reopened.strCurTemplate, QStringLiteral("/lib/TemplateLib/Green"));
     EXPECT_EQ(templates.selected, QVector<int>{1});
     // Images and URL first, then the slides in presentation order.
@@ -206,8 +208,10 @@ TEST_F(XmlProjectFileTest, SlideListOrderIsNotStoredAndRemovedRowsComeBack)
 TEST_F(XmlProjectFileTest, SlideFoundByIdentifierTakesTheSavedTopic)
 {
     deck.slides = {{QStringLiteral("Old title"), 300}};
-    addMaterial(project, KindDeck, QString(), QStringLiteral("/m/d.ppt"));
-    deck.ConvertPowerPoint(project, QStringLiteral("/m/d.ppt"));
+    const QString deckFile = path(QStringLiteral("d.ppt"));
+    writeAll(deckFile, "deck");
+    addMaterial(project, KindDeck, QString(), deckFile);
+    deck.ConvertPowerPoint(project, deckFile);
     synchronize(project, project.colSlideSyn.findSlideById(300), 5000);
     // The title changed in the deck since.
     deck.slides = {{QStringLiteral("New title"), 300}};
@@ -256,23 +260,40 @@ TEST_F(XmlProjectFileTest, ReadsHandMadeRecords)
     EXPECT_EQ(templates.selected, QVector<int>{-1});
 }
 
-TEST(MaterialClassification, FollowsTheLastThreeCharactersAndWebAddresses)
+TEST_F(XmlProjectFileTest, MediaOfEveryPlayableTypeLoadsAsTheProjectsMedia)
 {
-    struct Case {
-        const char* file;
-        MaterialKind kind;
-    };
-    const Case cases[] = {
-        {"/m/Clip.WMV", MaterialKind::Media}, {"/m/a.asf", MaterialKind::Media}, {"/m/s.rm", MaterialKind::Media},
-        {"/m/s.RA", MaterialKind::Media},     {"/m/t.midi", MaterialKind::Media}, {"/m/t.mpeg", MaterialKind::Media},
-        {"/m/t.mpa", MaterialKind::Media},    {"/m/t.mp4", MaterialKind::Skipped}, {"/m/d.PPTX", MaterialKind::Deck},
-        {"/m/d.ppsx", MaterialKind::Deck},    {"/m/page.shtml", MaterialKind::Html}, {"/m/p.htm", MaterialKind::Html},
-        {"/m/i.Png", MaterialKind::Image},    {"/m/i.jpeg", MaterialKind::Media} /* "peg" */, {"/m/f.swf", MaterialKind::Flash},
-        {"HTTP://x.org/v.wmv", MaterialKind::Url}, {"https://x.org/a.jpg", MaterialKind::Image},
-        {"C:\\media\\notes.doc", MaterialKind::Skipped}, {"", MaterialKind::Skipped}, {"???", MaterialKind::Skipped},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(classifyMaterial(QString::fromUtf8(c.file)), c.kind) << c.file;
+    RecordingPlayer player;
+    services.player = &player;
+    for (const char* ext : {"mp4", "webm", "mkv", "m4a", "ogg", "flac", "OPUS", "wmv"}) {
+        SCOPED_TRACE(ext);
+        const QString media = QStringLiteral("/talks/talk.") + QString::fromLatin1(ext);
+        writeAll(path(QStringLiteral("m.nct")), "<KalvioPrj><MaterialFilePath><MFPath><SynTopic/><SynFile>" + media.toUtf8()
+                                                    + "</SynFile></MFPath></MaterialFilePath></KalvioPrj>");
+        Project p;
+        resetHeadless(p);
+        ASSERT_EQ(PrjOpenXML(p, path(QStringLiteral("m.nct")), services), OpenResult::Opened);
+        EXPECT_EQ(p.strMediaFile, media);
+        EXPECT_EQ(player.files.value(player.files.size() - 1), media);
+        ASSERT_EQ(p.colSlideSyn.Count(), 1);
+        EXPECT_EQ(p.colSlideSyn.Item(1)->intPPTNum, KindMedia);
+        QString parent;
+        for (const TreeNodeInfo& n : p.resourceTree.nodesInOrder())
+            if (n.key == p.colSlideSyn.Item(1)->strTKey)
+                parent = n.parent;
+        EXPECT_EQ(parent, QStringLiteral("CVideo"));
+        // Saved again, it stays.
+        EXPECT_TRUE(ProjectXmlText(p, nullptr).contains("<SynFile>" + media.toUtf8() + "</SynFile>"));
+    }
+}
+
+TEST_F(XmlProjectFileTest, TextsComeBackExactlyAndLoadingMarksNothingModified)
+{
+    const udtPresenterInfo texts{QStringLiteral("A\u00A0B  "), QStringLiteral("one\rtwo\u2028three\r\n"),
+                                 QStringLiteral(" /p/logo.png "), QStringLiteral("\r\n\t x\n")};
+    project.infoBoxes.setValues(texts);
+    saveAndReopen();
+    EXPECT_EQ(reopened.infoBoxes.values(), texts);
+    EXPECT_FALSE(reopened.blnModified());
 }
 
 TEST_F(XmlProjectFileTest, AcceptsByteOrderMarksAndUtf16)
@@ -309,16 +330,11 @@ TEST_F(XmlProjectFileTest, MissingRootOrSectionsKeepTheResetState)
     EXPECT_EQ(p.publishPanel.values().strWebUrl, QStringLiteral("index.htm"));
 }
 
-TEST_F(XmlProjectFileTest, NotXmlGoesToTheBinaryReaderAndMissingFilesAreReported)
+TEST_F(XmlProjectFileTest, MissingFilesAreReportedAndLeaveTheProjectUntitled)
 {
-    writeAll(path(QStringLiteral("empty.nct")), QByteArray());
-    EXPECT_EQ(PrjOpenXML(reopened, path(QStringLiteral("empty.nct")), services), OpenResult::OpenedBinary);
-    EXPECT_EQ(reopened.caption(), QStringLiteral("empty.nct-Kalvio"));
-    writeAll(path(QStringLiteral("junk.nct")), QByteArray("\x01\x02<KalvioPrj", 12));
-    EXPECT_EQ(PrjOpenXML(reopened, path(QStringLiteral("junk.nct")), services), OpenResult::OpenedBinary);
-
     EXPECT_EQ(PrjOpenXML(reopened, path(QStringLiteral("gone.nct")), services), OpenResult::Missing);
     EXPECT_EQ(prompter.messages, QStringList{projectMissingMessage()});
+    EXPECT_EQ(reopened.strProjectFile, Project::untitledFile());
 }
 
 TEST_F(XmlProjectFileTest, PasswordsGoToTheKeyringNotTheFile)

@@ -4,9 +4,10 @@
 
 namespace kalvio::test {
 
-PromptAnswer ScriptedPrompter::message(const QString& text, PromptButtons buttons, PromptIcon, const QString&)
+PromptAnswer ScriptedPrompter::message(const QString& text, PromptButtons buttons, PromptIcon, const QString& title)
 {
     messages.append(text);
+    titles.append(title);
     if (answers.empty()) {
         if (buttons == PromptButtons::Ok)
             return PromptAnswer::Ok;

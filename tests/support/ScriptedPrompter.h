@@ -18,6 +18,7 @@ public:
     std::deque<std::pair<bool, QString>> textAnswers;
 
     QStringList messages;              // texts of the message boxes shown
+    QStringList titles;                // and their titles
     QList<FileDialogRequest> fileRequests;
     QStringList folderPrompts;
 

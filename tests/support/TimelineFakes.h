@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Project.h"
+#include "support/ScriptedPrompter.h"
 #include "util/SettingsStore.h"
 #include "timeline/PlayerPage.h"
 #include "timeline/TimelineSession.h"
@@ -8,7 +9,6 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
-#include <deque>
 #include <memory>
 
 namespace kalvio::testing {
@@ -58,29 +58,8 @@ public:
     void DoStop() override { ++realStops; }
 };
 
-// Answers message boxes from a script (Ok when the script is empty) and records every text.
-class ScriptedPrompter : public Prompter {
-public:
-    std::deque<PromptAnswer> answers;
-    QStringList messages;
-    QStringList titles;
-
-    PromptAnswer message(const QString& text, PromptButtons, PromptIcon, const QString& title) override
-    {
-        messages.append(text);
-        titles.append(title);
-        if (answers.empty())
-            return PromptAnswer::Ok;
-        const PromptAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
-    QStringList openFiles(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    QString BrowseForFolder(const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
+// The one scripted prompter of all tests.
+using ScriptedPrompter = kalvio::test::ScriptedPrompter;
 
 // A project with the whole timeline session on a fake player and settings in a temporary folder.
 struct TimelineRig {

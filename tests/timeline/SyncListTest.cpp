@@ -1,5 +1,10 @@
 #include "support/TimelineFakes.h"
 
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -99,6 +104,28 @@ TEST_F(SyncListTest, LevelButtonsFollowTheSelectedEntry)
     rig.project.syncList.setCurrentRow(-1);
     list().UpdateLevelButtons(); // no selection: the buttons keep their state
     EXPECT_TRUE(promote.isEnabled());
+}
+
+TEST_F(SyncListTest, LevelButtonsFollowEveryChangeOfTheCurrentRow)
+{
+    outline({1, 2});
+    QAction& demote = list().cmdDemote;
+    QAction& promote = list().cmdPromote;
+    demote.setEnabled(true);
+    promote.setEnabled(true);
+    rig.project.syncList.setCurrentRow(0); // as the arrow keys or the focus arriving would
+    EXPECT_FALSE(demote.isEnabled());       // the first entry stays at level 1
+    EXPECT_FALSE(promote.isEnabled());
+    rig.project.syncList.setCurrentRow(1);
+    EXPECT_FALSE(demote.isEnabled()); // level 2 right under level 1
+    EXPECT_TRUE(promote.isEnabled());
+
+    // A new entry above pushes the current one down: the buttons describe it where it now stands.
+    clsSlideSyn* between = rig.addSlide(QStringLiteral("Between"));
+    between->nLevel = 2;
+    rig.session->commands.SyncAtTime(*between, 15000);
+    ASSERT_EQ(rig.project.syncList.currentRow(), 2);
+    EXPECT_TRUE(demote.isEnabled()); // now under a level-2 entry
 }
 
 TEST_F(SyncListTest, PromoteLeavesTheChildUntilNormalized)
@@ -212,6 +239,55 @@ TEST_F(SyncListTest, RemoveAllSlidesRebuildsTheListFromContent)
     EXPECT_TRUE(rig.project.markers.at(img2->intImageIndex).visible);
 }
 
+// Rows around the current one change; the current row, and a view's selection on it, stay on
+// the same entry.
+TEST(SyncListModelCurrentRow, StaysOnItsEntry)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SyncListModel&)> change;
+        QString current; // contents of the current row afterwards; "" for none
+    };
+    const auto row = [](const char* name, const char* time) {
+        return SyncRow{QString::fromLatin1(name), QString::fromLatin1(time), QString::fromLatin1(name)};
+    };
+    const Case cases[] = {
+        {"insert above", [&](SyncListModel& m) { m.addRow(row("N", "00:00:05.000")); }, "B"},
+        {"insert at the same time", [&](SyncListModel& m) { m.addRow(row("N", "00:00:20.000")); }, "B"},
+        {"insert below", [&](SyncListModel& m) { m.addRow(row("N", "00:00:25.000")); }, "B"},
+        {"remove above", [](SyncListModel& m) { m.removeRowAt(0); }, "B"},
+        {"remove below", [](SyncListModel& m) { m.removeRowAt(2); }, "B"},
+        {"remove the current row", [](SyncListModel& m) { m.removeRowAt(1); }, ""},
+        {"a row from above moves below", [&](SyncListModel& m) { m.setRow(0, row("A", "00:00:25.000")); }, "B"},
+        {"a row from below moves above", [&](SyncListModel& m) { m.setRow(2, row("C", "00:00:05.000")); }, "B"},
+        {"the current row moves", [&](SyncListModel& m) { m.setRow(1, row("B", "00:00:35.000")); }, "B"},
+        {"the current row changes its text", [&](SyncListModel& m) { m.setRow(1, row("    B", "00:00:20.000")); }, "    B"},
+        {"a re-sort", [](SyncListModel& m) {
+             m.setTimeTexts({{0, QStringLiteral("00:00:40.000")}});
+             m.sortByTime();
+         }, "B"},
+    };
+    for (const Case& c : cases) {
+        SyncListModel model;
+        for (const SyncRow& r : {row("A", "00:00:10.000"), row("B", "00:00:20.000"), row("C", "00:00:30.000")})
+            model.addRow(r);
+        model.setCurrentRow(1);
+        const QPersistentModelIndex selected(model.index(1, 0)); // where a view's selection is
+        QSignalSpy announced(&model, &SyncListModel::currentRowChanged);
+        c.change(model);
+        const int current = model.currentRow();
+        EXPECT_EQ(current >= 0 ? model.row(current).contents : QString(), c.current) << c.what;
+        if (current >= 0) {
+            EXPECT_EQ(selected.row(), current) << c.what;
+        }
+        if (!announced.isEmpty()) {
+            EXPECT_EQ(announced.last().at(0).toInt(), current) << c.what;
+        } else {
+            EXPECT_EQ(current, 1) << c.what << ": the current row moved without a word";
+        }
+    }
+}
+
 TEST(SyncListModelSort, TextOrderIsTimeOrderAndSelectionFollows)
 {
     SyncListModel model;
@@ -227,6 +303,47 @@ TEST(SyncListModelSort, TextOrderIsTimeOrderAndSelectionFollows)
         order.append(r.contents);
     EXPECT_EQ(order, (QStringList{"hour", "nine", "late", "early"}));
     EXPECT_EQ(model.currentRow(), 3);
+}
+
+// Many rows at the same time keep the order they came in, whichever way the list is sorted.
+TEST(SyncListModelSort, EqualTimesKeepTheirOrder)
+{
+    const QStringList times{QStringLiteral("00:00:20.000"), QStringLiteral("00:00:10.000"), QStringLiteral("00:00:30.000")};
+    QVector<SyncRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.append({QString::number(i), times.at(i * 7 % 3), QString()});
+    const auto expectStable = [](const SyncListModel& model, const char* how) {
+        QHash<QString, int> lastAt;
+        for (const SyncRow& r : model.rows()) {
+            const int n = r.contents.toInt();
+            EXPECT_LT(lastAt.value(r.time, -1), n) << how << ": row " << n << " at " << r.time.toStdString();
+            lastAt[r.time] = n;
+        }
+        ASSERT_EQ(model.count(), 300) << how;
+        EXPECT_TRUE(std::is_sorted(model.rows().begin(), model.rows().end(),
+                                   [](const SyncRow& a, const SyncRow& b) { return a.time < b.time; })) << how;
+    };
+
+    SyncListModel loaded;
+    loaded.setRows(rows);
+    expectStable(loaded, "loaded at once");
+
+    SyncListModel added;
+    for (const SyncRow& r : rows)
+        added.addRow(r);
+    expectStable(added, "added one by one");
+
+    SyncListModel resorted; // in order of the numbers, then the times change in place
+    QVector<SyncRow> byNumber = rows;
+    for (SyncRow& r : byNumber)
+        r.time = QStringLiteral("00:00:01.000");
+    resorted.setRows(byNumber);
+    QVector<std::pair<int, QString>> texts;
+    for (int i = 0; i < rows.size(); ++i)
+        texts.append({i, rows.at(i).time});
+    resorted.setTimeTexts(texts);
+    resorted.sortByTime();
+    expectStable(resorted, "re-sorted after a group move");
 }
 
 } // namespace

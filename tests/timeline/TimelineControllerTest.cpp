@@ -1,6 +1,10 @@
 #include "support/TimelineFakes.h"
 
 #include "model/TimeValues.h"
+#include "projectfile/ProjectFileServices.h"
+#include "projectfile/ProjectReset.h"
+#include "projectfile/XmlProjectFile.h"
+#include "resources/DeckConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,11 @@ TEST_F(TimelineTest, ZoomStopsAtOneAndSixteen)
     timeline().ZoomTimelineOut();
     EXPECT_EQ(timeline().geometry().intZoomLevel, 16);
     EXPECT_EQ(timeline().labels().at(1), QStringLiteral("0:08:00"));
+
+    timeline().ZoomTimelineIn(); // back from the limit: zooming out is possible again
+    EXPECT_EQ(timeline().geometry().intZoomLevel, 8);
+    EXPECT_TRUE(timeline().canZoomOut());
+    EXPECT_TRUE(timeline().canZoomIn());
 }
 
 TEST_F(TimelineTest, ZoomReplacesMarkersAndKeepsAStoppedPlayhead)
@@ -177,6 +186,116 @@ TEST_F(TimelineTest, CtrlDragMovesAllMarkersAndStopsAtOneSecond)
     EXPECT_EQ(a->lngSynTime, 1050);
     EXPECT_EQ(rig.times(), (QStringList{"00:00:01.050", "00:00:08.050", "00:00:08.050"}));
     timeline().release();
+}
+
+TEST_F(TimelineTest, DraggedMarkersStayWithinTheMedia)
+{
+    struct Case {
+        const char* what;
+        bool windowsMedia;
+        qint32 lengthMs; // 0: no media length known
+        double toX;      // where the marker's left edge is dragged
+        qint32 expected;
+    };
+    const Case cases[] = {
+        {"past the left edge", true, 60000, -300, 0},
+        {"just left of 0", true, 60000, -20, 0},
+        {"past the end of the media", true, 60000, 4000, 60000},
+        {"past the end, Real Media", false, 45000, 4000, 45000},
+        {"within the media", true, 60000, 581, 30000},
+        {"no length known: only the start is kept", true, 0, 4000, 200950},
+    };
+    for (const Case& c : cases) {
+        TimelineRig local;
+        local.project.blnWindowsMedia = c.windowsMedia;
+        local.page.durationSeconds = c.lengthMs / 1000.0;
+        local.page.realLength = c.lengthMs;
+        clsSlideSyn* a = local.addSlide(QStringLiteral("A"));
+        clsSlideSyn* b = local.addSlide(QStringLiteral("B"));
+        local.session->commands.SyncAtTime(*a, 10000);
+        local.session->commands.SyncAtTime(*b, 20000);
+        TimelineController& strip = local.session->timeline;
+        strip.pressMarker(a->intImageIndex, Qt::LeftButton, Qt::NoModifier);
+        strip.moveTo(c.toX);
+        EXPECT_EQ(a->lngSynTime, c.expected) << c.what;
+        EXPECT_EQ(local.project.syncList.row(local.session->syncList.rowOfItem(*a)).time, FormatMs(c.expected)) << c.what;
+        EXPECT_EQ(local.project.markers.at(a->intImageIndex).left, strip.markerLeftFor(c.expected)) << c.what;
+        EXPECT_EQ(strip.statusText(), FormatMs(c.expected) + QStringLiteral("-A")) << c.what;
+        strip.release();
+    }
+}
+
+TEST_F(TimelineTest, GroupDragStopsAtTheEndOfTheMedia)
+{
+    rig.page.durationSeconds = 30;
+    clsSlideSyn* a = rig.addSlide(QStringLiteral("A"));
+    clsSlideSyn* b = rig.addSlide(QStringLiteral("B"));
+    commands().SyncAtTime(*a, 5000);
+    commands().SyncAtTime(*b, 28000);
+    const int k = a->intImageIndex;
+    timeline().pressMarker(k, Qt::LeftButton, Qt::ControlModifier);
+    const qint32 startLeft = rig.project.markers.at(k).left;
+    timeline().moveTo(startLeft + 40); // two seconds: B would land at 30 s, the very end
+    EXPECT_EQ(b->lngSynTime, 30000);
+    timeline().moveTo(startLeft + 41); // B past the end: refused
+    EXPECT_EQ(a->lngSynTime, 7000);
+    EXPECT_EQ(b->lngSynTime, 30000);
+    timeline().moveTo(startLeft - 20); // back to the left is free
+    EXPECT_EQ(a->lngSynTime, 4000);
+    EXPECT_EQ(b->lngSynTime, 27000);
+    timeline().release();
+}
+
+TEST_F(TimelineTest, MarkersOfAnOpenedProjectStandAtTheirTimesOnTheStripAsItIs)
+{
+    // A project saved with three synchronized pictures.
+    TimelineRig saved;
+    const std::pair<const char*, qint32> pictures[] = {{"one.jpg", 30000}, {"two.jpg", 300000}, {"three.jpg", 420000}};
+    for (const auto& [name, ms] : pictures) {
+        clsSlideSyn* item = saved.addContent(QString::fromLatin1(name));
+        item->strSynFile = QStringLiteral("/media/") + QString::fromLatin1(name);
+        item->strTKey = saved.project.nextNodeKey();
+        saved.project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(KindImage), item->strTKey, item->strSynTopic);
+        saved.session->commands.SyncAtTime(*item, ms);
+    }
+    NoDeckConverter deck;
+    ProjectFileServices services;
+    services.deckConverter = &deck;
+    const QString path = saved.dir.filePath(QStringLiteral("talk.nct"));
+    ASSERT_TRUE(SaveProjectXml(saved.project, path, services).ok);
+
+    // Opened while the strip is wider than at start-up, scrolled to 3 minutes and at factor 4.
+    timeline().setPictureWidths(120, 61);
+    timeline().setScroll(3);
+    timeline().ZoomTimelineOut();
+    timeline().ZoomTimelineOut();
+    ResetProject(rig.project, ResetServices{});
+    ASSERT_EQ(PrjOpenXML(rig.project, path, services), OpenResult::Opened);
+    QVector<clsSlideSyn*> loaded;
+    for (const auto& item : rig.project.colSlideSyn) {
+        if (item->blnSyn)
+            loaded.append(item.get());
+    }
+    ASSERT_EQ(loaded.size(), 3);
+    for (const clsSlideSyn* item : loaded) {
+        EXPECT_EQ(rig.project.markers.at(item->intImageIndex).left, timeline().markerLeftFor(item->lngSynTime))
+            << item->strSynTopic.toStdString();
+        EXPECT_EQ(timeline().markerTime(item->intImageIndex), item->lngSynTime) << item->strSynTopic.toStdString();
+    }
+
+    // A marker made now and the loaded ones move together: 10 units at factor 4 are 2 seconds.
+    clsSlideSyn* fresh = rig.addContent(QStringLiteral("new.jpg"));
+    commands().SyncAtTime(*fresh, 360000);
+    loaded.append(fresh);
+    QVector<qint32> before;
+    for (const clsSlideSyn* item : loaded)
+        before.append(item->lngSynTime);
+    const int k = loaded.first()->intImageIndex;
+    timeline().pressMarker(k, Qt::LeftButton, Qt::ControlModifier);
+    timeline().moveTo(rig.project.markers.at(k).left + 10);
+    timeline().release();
+    for (int i = 0; i < loaded.size(); ++i)
+        EXPECT_EQ(loaded.at(i)->lngSynTime, before.at(i) + 2000) << loaded.at(i)->strSynTopic.toStdString();
 }
 
 TEST_F(TimelineTest, HiddenMarkersStayOutOfGroupDragsAndPlacement)

@@ -44,8 +44,11 @@ TEST(TimelineGeometry, RoundsHalvesToEven)
     TimelineGeometry g; // 20 units a second: 25 ms is half a unit
     EXPECT_EQ(g.ImgLeft(25), 0);
     EXPECT_EQ(g.ImgLeft(75), 2);
-    g.intZoomLevel = 16; // 1.25 units a second
+    g.intZoomLevel = 16; // 1.25 units a second: a unit is 800 ms
     EXPECT_EQ(g.XToTime(0.0005), 0);
+    EXPECT_EQ(g.XToTime(1.001), 801);   // 800.8 ms goes to the nearest millisecond, not down
+    EXPECT_EQ(g.XToTime(2.0025), 1602); // 1602.0 ms exactly
+    EXPECT_EQ(g.XToTime(-1.001), -801);
 }
 
 TEST(TimelineGeometry, LabelsFollowZoomAndScroll)

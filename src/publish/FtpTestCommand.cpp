@@ -1,0 +1,63 @@
+#include "publish/FtpTestCommand.h"
+
+#include "util/Prompter.h"
+#include "util/Task.h"
+
+namespace kalvio {
+
+void ShowInternetError(Prompter& prompter, const FtpError& error, const QString& label)
+{
+    const QString text = internetErrorText(error, label);
+    if (!text.isEmpty())
+        prompter.message(text, PromptButtons::Ok, PromptIcon::None);
+}
+
+void runNetworkStep(TaskRunner* runner, const QString& title, const std::function<void()>& step)
+{
+    if (!runner || runner->isRunning()) {
+        step();
+        return;
+    }
+    runner->runAndWait(std::make_shared<FunctionTask>(
+        title,
+        [&step](TaskContext&) {
+            step();
+            return TaskResult::success();
+        },
+        false));
+}
+
+FtpTestCommand::FtpTestCommand(FtpSessionFactory factory, Prompter& prompter, FtpGlobals& globals, TaskRunner* runner,
+                               FtpCertificateTrust* trust)
+    : m_factory(std::move(factory)), m_prompter(prompter), m_globals(globals), m_runner(runner), m_trust(trust)
+{
+}
+
+void FtpTestCommand::TestFTP(FtpSite site, const PublishPanelValues& panel)
+{
+    const bool web = site == FtpSite::Web;
+    const QString server = web ? panel.strWebSite : panel.strMediaSite;
+    if (server.isEmpty()) {
+        m_prompter.message(web ? QStringLiteral("Please input website first.") : QStringLiteral("Please input MediaSite first."),
+                           PromptButtons::Ok, PromptIcon::None);
+        return;
+    }
+    std::unique_ptr<FtpSession> ftp = m_factory();
+    ftp->setCertificateTrust(m_trust);
+    ftp->SetModePassive();
+    bool ok = false;
+    runNetworkStep(m_runner, QStringLiteral("Testing the FTP connection"), [&] {
+        ok = ftp->OpenConnection(server, web ? panel.strWebUserName : panel.strMediaUserName,
+                                 web ? panel.strWebPwd : panel.strMediaPwd, web ? panel.strWebPort : panel.strMediaPort);
+        // A test needs no lasting connection: it ends here rather than idling until the server
+        // drops it.
+        ftp->CloseConnection();
+    });
+    m_globals.blnFtpConnected = ok;
+    if (ok)
+        m_prompter.message(QStringLiteral("Test OK!"), PromptButtons::Ok, PromptIcon::None);
+    else
+        ShowInternetError(m_prompter, ftp->lastError(), QStringLiteral("InternetConnect"));
+}
+
+} // namespace kalvio
