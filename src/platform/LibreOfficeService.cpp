@@ -142,7 +142,9 @@ bool LibreOfficeService::ensureHelper(const std::function<bool()>& cancelled, Re
     const QJsonObject answer = QJsonDocument::fromJson(line).object();
     if (w == ChildProcess::Wait::Done && answer.value(QStringLiteral("ready")).toBool())
         return true;
-    stopHelper();
+    // A helper that did not get ready is not asked politely: it may be stuck waiting for LibreOffice.
+    m_helper->kill();
+    m_helper.reset();
     if (answer.value(QStringLiteral("noUno")).toBool()) {
         m_noBridge = true;
         qCInfo(lcDeck) << "python3-uno is missing; LibreOffice starts for every conversion";

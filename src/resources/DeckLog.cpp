@@ -1,3 +1,3 @@
 #include "resources/DeckLog.h"
 
-Q_LOGGING_CATEGORY(lcDeck, "kalvio.deck")
+Q_LOGGING_CATEGORY(lcDeck, "kalvio.deck", QtInfoMsg)
