@@ -6,6 +6,8 @@
 Runs a headless LibreOffice of its own (private profile, private pipe) through Debian's UNO bridge.
 """
 import os
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -112,7 +114,8 @@ def main():
     office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
                                "-env:UserInstallation=" + uno.systemPathToFileUrl(os.path.join(work, "profile")),
                                "--accept=pipe,name=" + pipe + ";urp;"],
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              start_new_session=True)
     try:
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
@@ -147,9 +150,13 @@ def main():
             pass
         office.wait(30)
     finally:
-        if office.poll() is None:
-            office.kill()
-        subprocess.run(["rm", "-rf", work])
+        # soffice hands over to soffice.bin: the whole group goes, whatever state it is in.
+        try:
+            os.killpg(office.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        office.wait()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
