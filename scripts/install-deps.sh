@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-tools-dev libgl-dev
   libmpv-dev libreoffice-impress libcurl4-openssl-dev libpugixml-dev libzip-dev
-  libpoppler-cpp-dev poppler-utils python3-pyftpdlib xvfb xauth ffmpeg
+  libpoppler-cpp-dev poppler-utils libgif-dev python3-uno python3-pyftpdlib xvfb xauth ffmpeg
   fonts-dejavu-core qtkeychain-qt6-dev libgtest-dev chromium desktop-file-utils shared-mime-info
 )
 # Node.js may come from elsewhere on this machine; Debian's is taken only when there is none.

@@ -1,6 +1,6 @@
 #include "platform/GifWriter.h"
 
-#include <QSaveFile>
+#include "resources/DeckFiles.h"
 
 #include <gif_lib.h>
 #include <vector>
@@ -63,8 +63,7 @@ bool WriteGif(const QImage& image, const QString& path, QString* why)
     if (!ok)
         return failed(QStringLiteral("The GIF picture could not be made."));
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!WriteSlideFile(path, bytes))
         return failed(QStringLiteral("%1 could not be written.").arg(path));
     return true;
 }

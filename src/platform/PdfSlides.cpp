@@ -2,13 +2,14 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/GifWriter.h"
+#include "resources/DeckFiles.h"
 #include "resources/DeckLog.h"
 #include "resources/SlidePage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,16 +90,17 @@ bool savePicture(const QImage& picture, const QString& path, const QString& form
 {
     if (format.compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0)
         return WriteGif(picture, path, why);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *why = QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
-        return false;
-    }
-    QImageWriter writer(&file, format.toLower().toLatin1());
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, format.toLower().toLatin1());
     if (format.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
         writer.setQuality(90);
-    if (!writer.write(picture) || !file.commit()) {
-        *why = QStringLiteral("%1 could not be written: %2").arg(path, writer.errorString());
+    if (!writer.write(picture)) {
+        *why = QStringLiteral("%1 could not be made: %2").arg(path, writer.errorString());
+        return false;
+    }
+    if (!WriteSlideFile(path, encoded.data())) {
+        *why = QStringLiteral("%1 could not be written.").arg(path);
         return false;
     }
     return true;
@@ -294,8 +296,7 @@ bool RenderSlidePages(const QString& pdf, const QStringList& files, const QStrin
             *reason = QStringLiteral("Page %1 of the slides could not be drawn.").arg(i + 1);
             return false;
         }
-        QSaveFile out(files.at(i));
-        if (!out.open(QIODevice::WriteOnly) || out.write(html) != html.size() || !out.commit()) {
+        if (!WriteSlideFile(files.at(i), html)) {
             *reason = QStringLiteral("%1 could not be written.").arg(files.at(i));
             return false;
         }

@@ -1,5 +1,6 @@
 #include "resources/DeckCache.h"
 
+#include "resources/DeckFiles.h"
 #include "resources/DeckLog.h"
 #include "resources/DeckValueJson.h"
 
@@ -145,8 +146,7 @@ bool DeckCache::restore(const Key& key, const QString& folder, Deck& deck) const
         if (!copied.contains(target)) {
             if (hashOfFile(source) != f.value(QStringLiteral("hash")).toString())
                 return damaged("slide file changed");
-            QFile::remove(target);
-            if (!QFile::copy(source, target))
+            if (!CopySlideFile(source, target))
                 return damaged("slide file could not be copied");
             copied.append(target);
         }
@@ -180,7 +180,7 @@ bool DeckCache::store(const Key& key, const Deck& deck)
         if (files.contains(name))
             continue;
         const QString copy = scratch.filePath(name);
-        if (!QFile::copy(s.file, copy))
+        if (!CopySlideFile(s.file, copy))
             return false;
         files.insert(name, QJsonObject{{QStringLiteral("size"), static_cast<double>(QFileInfo(copy).size())},
                                        {QStringLiteral("hash"), hashOfFile(copy)}});

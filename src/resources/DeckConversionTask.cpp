@@ -6,6 +6,7 @@
 #include "util/FileHelpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,8 +50,13 @@ TaskResult DeckConversionTask::run(TaskContext& context)
 
     DeckCache::Key key;
     if (m_cache) {
+        QElapsedTimer clock;
+        clock.start();
         key = m_cache->keyFor(m_request.deckPath, m_request.format);
+        const qint64 keyed = clock.elapsed();
         m_fromCache = m_cache->restore(key, folder, m_deck);
+        qCDebug(lcDeck) << "cache" << (m_fromCache ? "hit" : "miss") << "for" << m_request.deckPath << ": key" << keyed
+                        << "ms, restore" << clock.elapsed() - keyed << "ms";
     }
     if (!m_fromCache) {
         DeckJob job{m_request.deckPath, folder, m_request.format};
