@@ -18,8 +18,8 @@ public:
     virtual bool ConvertPowerPoint(Project& project, const QString& deckPath) = 0;
 };
 
-// Stands in until a converter is installed: it finds no slides, so synchronized slides of a
-// reopened project find no item and are dropped.
+// Finds no slides: for headless uses that convert no decks. The program's converter is
+// OfficeDeckConverter (src/platform), built on PowerPointConverter.
 class NoDeckConverter : public DeckConverter {
 public:
     bool ConvertPowerPoint(Project&, const QString&) override { return false; }

@@ -333,11 +333,20 @@ TEST(DeckConversion, WithoutLibreOfficeOnlyPdfDecksConvert)
     EXPECT_EQ(pdf.project.colSlideSyn.Count(), 5);
 }
 
-// Without the UNO bridge every conversion starts LibreOffice itself; hidden slides are still drawn.
+// Without the UNO bridge (python3-uno missing) every conversion starts LibreOffice itself; hidden
+// slides are still drawn.
 TEST(DeckConversion, OneLibreOfficeRunPerConversionWithoutTheBridge)
 {
+    QTemporaryDir dir;
+    const QString python = dir.filePath(QStringLiteral("python3"));
+    {
+        QFile f(python);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho '{\"ok\": false, \"noUno\": true, \"error\": \"No module named uno\"}'\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     LibreOfficeService::Options options;
-    options.keepRunning = false;
+    options.python = python;
     LibreOfficeService once(options);
     RealConversion c(QStringLiteral("gif"), once);
     ASSERT_TRUE(c.convert(DeckFixture(QStringLiteral("powerpoint-titles.pptx")))) << c.message().toStdString();
