@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <unistd.h>
 
 namespace kalvio {
@@ -96,7 +97,16 @@ LibreOfficeService::Result LibreOfficeService::convert(const QString& input, con
 {
     if (!available())
         return failure(QStringLiteral("LibreOffice is not installed."));
-    std::lock_guard<std::mutex> lock(m_mutex);
+    // LibreOffice may still be starting ahead of time; a cancel is heard while waiting for it.
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    while (!lock.try_lock()) {
+        if (cancelled && cancelled()) {
+            Result r;
+            r.cancelled = true;
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     QFile::remove(output);
     if (m_options.keepRunning && !m_noBridge)
         return convertWarm(input, output, filter, allSlides, cancelled);
@@ -163,9 +173,10 @@ void LibreOfficeService::stopHelper()
 {
     if (!m_helper)
         return;
-    // Closing its input asks the helper to end LibreOffice properly; then the group goes.
+    // Closing its input asks the helper to end LibreOffice properly; then the group goes (its
+    // profile is thrown away, so nothing is lost when it has to be stopped).
     m_helper->closeInput();
-    m_helper->waitForExit(10000, {});
+    m_helper->waitForExit(3000, {});
     m_helper->kill();
     m_helper.reset();
 }
