@@ -7,6 +7,7 @@ if(NOT KALVIO_CORE_ONLY)
   pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
   pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+  find_package(GIF REQUIRED)
   find_package(CURL REQUIRED)
   # The FTP backend checks server certificates through the OpenSSL library libcurl is built on.
   find_package(OpenSSL REQUIRED)

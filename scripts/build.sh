@@ -15,5 +15,10 @@ if command -v npm >/dev/null 2>&1 && command -v node >/dev/null 2>&1; then
     node "$root/web/build-templates.mjs" --ruffle >/dev/null
   fi
 fi
+# The deck tests write PowerPoint-style decks with pptxgenjs (installed here, never at test time).
+if command -v npm >/dev/null 2>&1 && [ ! -f "$root/tests/resources/deckgen/node_modules/pptxgenjs/package.json" ]; then
+  (cd "$root/tests/resources/deckgen" && npm ci --no-audit --no-fund --loglevel=error) \
+    || echo "warning: npm packages of tests/resources/deckgen not installed; the deck tests will fail" >&2
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

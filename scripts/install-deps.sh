@@ -6,7 +6,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-tools-dev libgl-dev
   libmpv-dev libreoffice-impress libcurl4-openssl-dev libssl-dev libpugixml-dev libzip-dev
-  libpoppler-cpp-dev poppler-utils python3-pyftpdlib python3-openssl python3-cryptography curl xvfb xauth ffmpeg
+  libpoppler-cpp-dev poppler-utils libgif-dev python3-uno python3-pyftpdlib python3-openssl python3-cryptography
+  curl xvfb xauth ffmpeg
   fonts-dejavu-core qtkeychain-qt6-dev libgtest-dev chromium desktop-file-utils shared-mime-info libglib2.0-bin
   timidity freepats
 )

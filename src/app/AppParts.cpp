@@ -5,6 +5,7 @@
 #include "projectfile/RecoveryController.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellCommands.h"
+#include "ui/TaskProgressView.h"
 #include "util/SettingsStore.h"
 
 namespace kalvio {
@@ -47,6 +48,9 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     shell->bind(actions);
     QObject::connect(projectCommands.get(), &ProjectCommands::exitRequested, shell.get(), [this] { shell->exitApp(); });
 
+    if (backends.tasks)
+        taskProgress = std::make_unique<TaskProgressView>(*backends.tasks, window.get());
+
     // Recovery copies of unsaved work; one left by a run that crashed is offered when the window
     // shows, and a clean end removes the copy.
     if (!backends.recoveryFolder.isEmpty()) {
@@ -59,6 +63,7 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
 AppParts::~AppParts()
 {
     recovery.reset();
+    taskProgress.reset();
     shell.reset();
     projectCommands.reset();
     // The window's widgets show the player and the session: they go first.

@@ -23,13 +23,15 @@ class ProjectCommands;
 class RecoveryController;
 class SettingsStore;
 class ShellCommands;
+class TaskProgressView;
+class TaskRunner;
 
 // What the main window runs on, built in the order the parts need each other: the template
 // library, the player and the timeline session on it, the command table, the window and its
-// synchronization widgets, the project commands, the handlers that tie the commands to them, and
-// the recovery copies of unsaved work.
-// The backends that live longer (keyring, deck converter, component probe) come from the caller.
-// Nothing is shown here.
+// synchronization widgets, the project commands, the handlers that tie the commands to them, the
+// progress window of long work and the recovery copies of unsaved work. The backends that live
+// longer (keyring, deck converter, task runner, component probe) come from the caller. Nothing is
+// shown here.
 class AppParts {
 public:
     struct Backends {
@@ -39,6 +41,8 @@ public:
         MpvPlayer::VideoOutput videoOutput = MpvPlayer::VideoOutput::Off;
         // Where recovery copies of unsaved work are kept; "" keeps none.
         QString recoveryFolder;
+        // Runs the long work (deck conversion); its progress is shown over the window.
+        TaskRunner* tasks = nullptr;
     };
 
     AppParts(Project& project, SettingsStore& settings, const QString& programDir, Backends backends);
@@ -57,6 +61,8 @@ public:
     std::unique_ptr<ShellCommands> shell;
     // Null when no recovery folder was given.
     std::unique_ptr<RecoveryController> recovery;
+    // Null when no task runner was given.
+    std::unique_ptr<TaskProgressView> taskProgress;
 
 private:
     PlayerSwitchHooks switchHooks();

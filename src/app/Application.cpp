@@ -20,6 +20,9 @@ namespace kalvio {
 namespace {
 
 constexpr int kHandOverRetryMs = 100;
+// LibreOffice is started this long after the window shows, so that the first deck converts
+// without waiting for it and the start-up itself does not.
+constexpr int kOfficePrewarmMs = 3000;
 
 } // namespace
 
@@ -105,13 +108,26 @@ void Application::showSplash(const QString& versionLabel)
 
 void Application::loadMainWindow()
 {
+    // Decks are converted by LibreOffice and poppler, as tasks of the one runner whose progress
+    // the window shows; the window's prompter is handed over once the window exists.
+    OfficeDeckConverter::Setup deck;
+    deck.programDir = m_programDir;
+    deck.runTask = [runner = &m_tasks](const std::shared_ptr<Task>& task) { return runner->runAndWait(task); };
+    // The slide view's page viewer (WBHtml) is still a placeholder without a browser: the slide
+    // view will show the frame page of a page export there, without a history entry, once it has
+    // one. Until then the first slide is selected in the list and nothing else is shown.
+    deck.showFramePage = [](const QString&) {};
+    m_deckConverter = std::make_unique<OfficeDeckConverter>(std::move(deck));
+
     AppParts::Backends backends;
     backends.keyring = &m_keyring;
-    backends.deckConverter = &m_deckConverter;
+    backends.deckConverter = m_deckConverter.get();
+    backends.tasks = &m_tasks;
     backends.versions = &m_versions;
     backends.videoOutput = chooseVideoOutput();
     backends.recoveryFolder = RecoveryController::defaultFolder();
     m_parts = std::make_unique<AppParts>(m_project, m_settings, m_programDir, backends);
+    m_deckConverter->setPrompter(&m_parts->prompter);
     m_workFolderError = LoadMainWindow(m_settings, m_project, *m_parts->window, GetTempDirectory()).error;
 }
 
@@ -129,13 +145,18 @@ void Application::hideSplashAndShowMain()
         m_splash->hide();
     MainWindow* window = mainWindow();
     window->show();
+    QTimer::singleShot(kOfficePrewarmMs, window, [this] {
+        if (m_deckConverter)
+            m_deckConverter->prewarm();
+    });
     // Work folders that could not be made are the author's concern: previews, conversions and
     // publishing need them.
     if (!m_workFolderError.isEmpty())
         m_parts->prompter.message(m_workFolderError, PromptButtons::Ok, PromptIcon::Warning, m_project.caption());
     // A recovery copy left by a run that crashed is offered once the window stands.
     if (m_parts->recovery)
-        m_restoredFromRecovery = m_parts->recovery->offerRestore(m_parts->prompter, m_parts->projectCommands->fileServices());
+        m_restoredFromRecovery =
+            m_parts->recovery->offerRestore(m_parts->prompter, m_parts->projectCommands->fileServices());
     // The start-up benchmark reads this line: time to the shown window, less the splash pause.
     if (qEnvironmentVariableIsSet("KALVIO_STARTUP_REPORT")) {
         QTimer::singleShot(0, window, [this] {

@@ -3,11 +3,12 @@
 #include "model/Project.h"
 #include "platform/KeychainPasswordVault.h"
 #include "platform/MpvPlayer.h"
+#include "platform/OfficeDeckConverter.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
-#include "resources/DeckConverter.h"
 #include "shell/Startup.h"
 #include "util/SettingsStore.h"
+#include "util/Task.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -68,7 +69,9 @@ private:
     Project m_project;
     QString m_instanceName;
     SingleInstance m_instance;
-    NoDeckConverter m_deckConverter;
+    // Made with the window; the runner's tasks may use it, so the runner ends first.
+    std::unique_ptr<OfficeDeckConverter> m_deckConverter;
+    TaskRunner m_tasks;
     KeychainPasswordVault m_keyring;
     ComponentVersionProbe m_versions;
     std::unique_ptr<AppParts> m_parts;

@@ -1,11 +1,14 @@
 #include "app/InfoCommand.h"
 
+#include "app/ConvertCommand.h"
 #include "model/Project.h"
+#include "platform/OfficeDeckConverter.h"
 #include "projectfile/ProjectReset.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectInfoJson.h"
 #include "projectfile/XmlProjectFile.h"
-#include "resources/DeckConverter.h"
+#include "resources/DeckConversionTask.h"
+#include "shell/WorkFolders.h"
 #include "util/SettingsStore.h"
 #include "util/Prompter.h"
 
@@ -42,12 +45,27 @@ int runInfoCommand(const QString& projectPath, const QString& programDir)
 {
     ConsolePrompter prompter;
     SettingsStore settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile());
-    NoDeckConverter deck;
+    // The project's deck is converted as the window converts it, but in place (progress on a
+    // terminal only): its slides come back and its synchronized slides find them again.
+    OfficeDeckConverter::Setup deckSetup;
+    deckSetup.prompter = &prompter;
+    deckSetup.programDir = programDir;
+    deckSetup.runTask = [printer = terminalProgressPrinter(DeckConversionTask::caption())](const std::shared_ptr<Task>& task) {
+        return TaskRunner::runHere(*task, printer);
+    };
+    OfficeDeckConverter deck(std::move(deckSetup));
     // No keyring is asked from the command line: passwords are masked in the output anyway.
     ProjectPasswords passwords(nullptr, nullptr);
 
     Project project;
     ResetProject(project, ResetServices{nullptr, nullptr, programDir});
+    // The slides go into this user's work folder, in the format the settings choose.
+    const WorkFolders folders = PrepareWorkFolders(GetTempDirectory());
+    if (!folders.error.isEmpty())
+        QTextStream(stderr) << folders.error << Qt::endl;
+    project.udtProjectPaths_.strDataDir = folders.tempData;
+    const QString format = settings.setting(QStringLiteral("SavePptAS")).toLower();
+    project.strSavePptAs = format.isEmpty() ? QStringLiteral("htm") : format;
     ProjectFileServices services;
     services.prompter = &prompter;
     services.deckConverter = &deck;

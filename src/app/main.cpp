@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/ConvertCommand.h"
 #include "app/InfoCommand.h"
 #include "shell/CommandLine.h"
 
@@ -38,6 +39,12 @@ int main(int argc, char** argv)
         std::setlocale(LC_NUMERIC, "C");
         QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
         return runInfoCommand(cl.projectPath, QCoreApplication::applicationDirPath());
+    }
+    case CommandMode::Convert: {
+        QCoreApplication core(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
+        return runConvertCommand({cl.deckPath, cl.deckFormat, cl.outDir, QCoreApplication::applicationDirPath()});
     }
     case CommandMode::Gui:
         break;

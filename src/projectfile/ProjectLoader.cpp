@@ -92,6 +92,7 @@ void ProjectLoader::loadMediaAndDeck()
         m_project.udtProjectPaths_.strPptFile = m_deck;
         if (!isReadableFile(m_deck)) {
             // Its slides cannot come back; their records are kept (keepUnmatched) and saved again.
+            // The converter is not asked: the author hears about the missing deck once, here.
             if (m_services.prompter)
                 m_services.prompter->message(deckMissingMessage().arg(displayFileName(m_deck)), PromptButtons::Ok,
                                              PromptIcon::Warning, Project::applicationTitle());

@@ -2,6 +2,47 @@
 
 namespace kalvio {
 
+namespace {
+
+// `convert DECK [--format jpg|gif|png|htm] [--out DIR]`
+CommandLine parseConvert(const QStringList& rest)
+{
+    CommandLine cl;
+    cl.mode = CommandMode::Convert;
+    auto usage = [&cl](const QString& why) {
+        cl.mode = CommandMode::UsageError;
+        cl.error = QStringLiteral("convert: ") + why;
+        return cl;
+    };
+    for (int i = 1; i < rest.size(); ++i) {
+        const QString& a = rest.at(i);
+        if (a == QLatin1String("--format") || a == QLatin1String("--out")) {
+            if (i + 1 >= rest.size())
+                return usage(QStringLiteral("%1 needs a value").arg(a));
+            const QString value = rest.at(++i);
+            if (a == QLatin1String("--out")) {
+                cl.outDir = value;
+                continue;
+            }
+            static const QStringList formats{QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("htm")};
+            if (!formats.contains(value.toLower()))
+                return usage(QStringLiteral("unknown format %1 (jpg, gif, png or htm)").arg(value));
+            cl.deckFormat = value.toLower();
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(a));
+        } else if (cl.deckPath.isEmpty()) {
+            cl.deckPath = a;
+        } else {
+            return usage(QStringLiteral("unexpected argument %1").arg(a));
+        }
+    }
+    if (cl.deckPath.isEmpty())
+        return usage(QStringLiteral("a deck file is needed"));
+    return cl;
+}
+
+} // namespace
+
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
     CommandLine cl;
@@ -34,6 +75,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         cl.projectPath = rest.at(1);
         return cl;
     }
+    if (first == QLatin1String("convert"))
+        return parseConvert(rest);
     if (first.startsWith(QLatin1Char('-'))) {
         cl.mode = CommandMode::UsageError;
         cl.error = QStringLiteral("Unknown option: %1").arg(first);
@@ -54,6 +97,8 @@ QString UsageText()
         "Usage:\n"
         "  kalvio [PROJECT.nct]      start Kalvio (opens the project when given)\n"
         "  kalvio info PROJECT.nct   open the project without a window and print it as JSON\n"
+        "  kalvio convert DECK [--format jpg|gif|png|htm] [--out DIR]\n"
+        "                            convert a deck as an import does; print its slides as JSON\n"
         "  kalvio --version          print the version\n"
         "  kalvio --help             print this help\n");
 }

@@ -5,12 +5,17 @@
 
 namespace kalvio {
 
-enum class CommandMode { Gui, Version, Help, UsageError, Info };
+enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Gui;
     QString projectPath; // GUI: the project to open ("" for none); Info: the project to print
     QString error;       // UsageError: what was wrong
+    // Convert: the deck, the slide format ("" for the one the settings choose) and the folder the
+    // slides go into ("" for the work folder).
+    QString deckPath;
+    QString deckFormat;
+    QString outDir;
 };
 
 // Reads the arguments after the program name.

@@ -75,11 +75,8 @@ bool RunSplashLoad(SettingsStore& settings, Project& project, SplashHost& host)
     if (host.ActivatePrevInstance())
         return false;
     ApplyInstallResetAndDefaults(settings);
-    settings.sync();
-    host.showSplash(VersionLabel());
-    host.loadMainWindow();
-    host.pause(1500);
-    host.hideSplashAndShowMain();
+    // The slide format is known before the window can open a project (a recovery copy is offered
+    // as soon as it shows, and its deck is converted then).
     const QString format = settings.setting(QStringLiteral("SavePptAS")).toLower();
     if (format.isEmpty()) {
         project.strSavePptAs = QStringLiteral("htm");
@@ -88,6 +85,10 @@ bool RunSplashLoad(SettingsStore& settings, Project& project, SplashHost& host)
         project.strSavePptAs = format;
     }
     settings.sync();
+    host.showSplash(VersionLabel());
+    host.loadMainWindow();
+    host.pause(1500);
+    host.hideSplashAndShowMain();
     const QString welcome = settings.setting(QStringLiteral("StartWithLoadProWin"));
     if (welcome.isEmpty() || welcome == QLatin1String("1"))
         host.showWelcomeDialog();

@@ -1,0 +1,3 @@
+#include "resources/DeckLog.h"
+
+Q_LOGGING_CATEGORY(lcDeck, "kalvio.deck", QtInfoMsg)
