@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project-reader fuzz targets with clang (libFuzzer + AddressSanitizer) and runs each
 # for a while. Usage: tests/fuzz/run.sh [SECONDS_PER_TARGET]   (default 300)
-# Crashing inputs are written to build-fuzz/artifacts/; add them to tests/projectfile/fuzz_cases.
+# Crashing inputs are written to build-fuzz/artifacts/; add them to tests/fuzz/corpus/<xml|binary>/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-300}"
