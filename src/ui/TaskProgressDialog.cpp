@@ -20,8 +20,7 @@ TaskProgressDialog::TaskProgressDialog(TaskRunner& runner, QWidget* parent)
 
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("taskProgressText"));
-    m_text->setWordWrap(true);
-    m_text->setMinimumWidth(320);
+    m_text->setFixedWidth(360);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("taskProgressBar"));
     m_bar->setRange(0, 100);
@@ -57,6 +56,7 @@ void TaskProgressDialog::onStarted(const QString& title, bool canCancel)
     setWindowFlags(flags);
     setWindowTitle(title);
     m_text->clear();
+    m_text->setToolTip(QString());
     m_bar->setValue(0);
     m_cancel->setVisible(canCancel);
     m_cancel->setEnabled(canCancel);
@@ -66,8 +66,11 @@ void TaskProgressDialog::onStarted(const QString& title, bool canCancel)
 void TaskProgressDialog::onProgress(int percent, const QString& text)
 {
     m_bar->setValue(percent);
-    if (!text.isEmpty())
-        m_text->setText(text);
+    if (text.isEmpty())
+        return;
+    // A long line (a file path, most often) keeps its start and its end; all of it is in the tip.
+    m_text->setText(m_text->fontMetrics().elidedText(text, Qt::ElideMiddle, m_text->width()));
+    m_text->setToolTip(text);
 }
 
 void TaskProgressDialog::onFinished()

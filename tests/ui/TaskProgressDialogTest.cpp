@@ -153,3 +153,20 @@ TEST(TaskProgressDialog, ShowsATaskThatWasAlreadyRunning)
     task->release = true;
     EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }));
 }
+
+TEST(TaskProgressDialog, ALongLineKeepsItsStartAndItsEnd)
+{
+    Window window;
+    TaskRunner runner;
+    TaskProgressDialog dialog(runner, &window.widget);
+    const QString path = QStringLiteral("/home/ann/talks/") + QString(300, QLatin1Char('x')) + QStringLiteral("/slide0009.jpg");
+    runner.runAndWait(std::make_shared<FunctionTask>(QStringLiteral("Copying"), [&](TaskContext& c) {
+        c.progress(50, path);
+        return TaskResult::success();
+    }));
+    const QString shown = dialog.textLabel()->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/ann/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("slide0009.jpg"))) << shown.toStdString();
+    EXPECT_LE(dialog.textLabel()->fontMetrics().horizontalAdvance(shown), dialog.textLabel()->width());
+    EXPECT_EQ(dialog.textLabel()->toolTip(), path);
+}
