@@ -1,13 +1,11 @@
 #!/usr/bin/env node
-// Writes the shared parts of every template of TemplateLib from one source:
-// default.htm from skeleton/default.htm, and kalvio.js / kalvio.css from engine/.
-// Each template folder keeps its own copy so that a published folder needs
-// nothing else.
+// Writes each template's default.htm from skeleton/default.htm. The page engine
+// (engine/kalvio.js, engine/kalvio.css) is not copied here: the build copies it,
+// with the Flash player from node_modules, into every template of the program
+// folder, so that a published folder needs nothing else.
 //
-//   node build-templates.mjs            write the files
-//   node build-templates.mjs --check    exit 1 when a template file is out of date
-//   node build-templates.mjs --ruffle   also copy the Flash player (Ruffle) from
-//                                       node_modules into each template's ruffle/
+//   node build-templates.mjs            write the pages
+//   node build-templates.mjs --check    exit 1 when a template's page is out of date
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -37,26 +35,7 @@ function page(t) {
 }
 
 function wanted(t) {
-  return new Map([
-    ['default.htm', page(t)],
-    ['kalvio.js', fs.readFileSync(path.join(here, 'engine', 'kalvio.js'), 'utf8')],
-    ['kalvio.css', fs.readFileSync(path.join(here, 'engine', 'kalvio.css'), 'utf8')],
-  ]);
-}
-
-function copyRuffle(t) {
-  const src = path.join(here, 'node_modules', '@ruffle-rs', 'ruffle');
-  if (!fs.existsSync(path.join(src, 'ruffle.js'))) {
-    throw new Error('Ruffle is not installed: run "npm ci" in ' + here);
-  }
-  const dest = path.join(lib, t.dir, 'ruffle');
-  fs.rmSync(dest, { recursive: true, force: true });
-  fs.mkdirSync(dest, { recursive: true });
-  for (const name of fs.readdirSync(src)) {
-    if (/\.(js|wasm)$/.test(name) || /^LICENSE/.test(name)) {
-      fs.copyFileSync(path.join(src, name), path.join(dest, name));
-    }
-  }
+  return new Map([['default.htm', page(t)]]);
 }
 
 function main(args) {
@@ -76,7 +55,6 @@ function main(args) {
         console.log('wrote TemplateLib/' + t.dir + '/' + name);
       }
     }
-    if (args.includes('--ruffle')) copyRuffle(t);
   }
   if (stale) {
     console.error('run: node web/build-templates.mjs');

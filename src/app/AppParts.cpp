@@ -5,7 +5,7 @@
 #include "projectfile/RecoveryController.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellCommands.h"
-#include "ui/TaskProgressView.h"
+#include "ui/TaskProgressDialog.h"
 #include "util/SettingsStore.h"
 
 namespace kalvio {
@@ -49,7 +49,7 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     QObject::connect(projectCommands.get(), &ProjectCommands::exitRequested, shell.get(), [this] { shell->exitApp(); });
 
     if (backends.tasks)
-        taskProgress = std::make_unique<TaskProgressView>(*backends.tasks, window.get());
+        taskProgress = std::make_unique<TaskProgressDialog>(*backends.tasks, window.get());
 
     // Recovery copies of unsaved work; one left by a run that crashed is offered when the window
     // shows, and a clean end removes the copy.

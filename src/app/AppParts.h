@@ -23,7 +23,7 @@ class ProjectCommands;
 class RecoveryController;
 class SettingsStore;
 class ShellCommands;
-class TaskProgressView;
+class TaskProgressDialog;
 class TaskRunner;
 
 // What the main window runs on, built in the order the parts need each other: the template
@@ -62,7 +62,7 @@ public:
     // Null when no recovery folder was given.
     std::unique_ptr<RecoveryController> recovery;
     // Null when no task runner was given.
-    std::unique_ptr<TaskProgressView> taskProgress;
+    std::unique_ptr<TaskProgressDialog> taskProgress;
 
 private:
     PlayerSwitchHooks switchHooks();

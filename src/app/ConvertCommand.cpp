@@ -1,8 +1,9 @@
 #include "app/ConvertCommand.h"
 
+#include "app/CommandLineProgress.h"
+
 #include "model/Project.h"
 #include "platform/OfficeDeckConverter.h"
-#include "resources/DeckConversionTask.h"
 #include "shell/WorkFolders.h"
 #include "util/Prompter.h"
 #include "util/SettingsStore.h"
@@ -15,7 +16,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace kalvio {
 
@@ -44,19 +44,6 @@ double jsonSeconds(float seconds)
 
 } // namespace
 
-std::function<void(int, const QString&)> terminalProgressPrinter(const QString& caption)
-{
-    if (!::isatty(STDERR_FILENO))
-        return {};
-    return [caption](int percent, const QString& text) {
-        QTextStream err(stderr);
-        err << '\r' << caption << ": " << qSetFieldWidth(3) << percent << qSetFieldWidth(0) << "% " << text;
-        if (percent >= 100)
-            err << '\n';
-        err.flush();
-    };
-}
-
 int runConvertCommand(const ConvertCommandOptions& options)
 {
     StderrPrompter prompter;
@@ -84,8 +71,7 @@ int runConvertCommand(const ConvertCommandOptions& options)
     OfficeDeckConverter::Setup setup;
     setup.prompter = &prompter;
     setup.programDir = options.programDir;
-    const auto printer = terminalProgressPrinter(DeckConversionTask::caption());
-    setup.runTask = [printer](const std::shared_ptr<Task>& task) { return TaskRunner::runHere(*task, printer); };
+    setup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
     OfficeDeckConverter converter(std::move(setup));
     if (!converter.ConvertPowerPoint(project, deck)) {
         if (converter.conversion().lastError().isEmpty())

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <functional>
 
 namespace kalvio {
 
@@ -18,9 +17,5 @@ struct ConvertCommandOptions {
 // strSynTopic, strSynFile, sngAdvTime. Messages go to standard error, progress too when it is a
 // terminal. Returns the exit status: 1 when the deck could not be converted.
 int runConvertCommand(const ConvertCommandOptions& options);
-
-// Progress lines for the command line: "caption: NN% text" on standard error, rewritten in place.
-// Empty when standard error is not a terminal (nothing is printed then).
-std::function<void(int, const QString&)> terminalProgressPrinter(const QString& caption);
 
 } // namespace kalvio

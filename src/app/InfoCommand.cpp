@@ -1,13 +1,12 @@
 #include "app/InfoCommand.h"
 
-#include "app/ConvertCommand.h"
+#include "app/CommandLineProgress.h"
 #include "model/Project.h"
 #include "platform/OfficeDeckConverter.h"
 #include "projectfile/ProjectReset.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectInfoJson.h"
 #include "projectfile/XmlProjectFile.h"
-#include "resources/DeckConversionTask.h"
 #include "shell/WorkFolders.h"
 #include "util/SettingsStore.h"
 #include "util/Prompter.h"
@@ -50,9 +49,7 @@ int runInfoCommand(const QString& projectPath, const QString& programDir)
     OfficeDeckConverter::Setup deckSetup;
     deckSetup.prompter = &prompter;
     deckSetup.programDir = programDir;
-    deckSetup.runTask = [printer = terminalProgressPrinter(DeckConversionTask::caption())](const std::shared_ptr<Task>& task) {
-        return TaskRunner::runHere(*task, printer);
-    };
+    deckSetup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
     OfficeDeckConverter deck(std::move(deckSetup));
     // No keyring is asked from the command line: passwords are masked in the output anyway.
     ProjectPasswords passwords(nullptr, nullptr);

@@ -16,6 +16,7 @@ public:
     void progress(int percent, const QString& text) override
     {
         percent = std::clamp(percent, 0, 100);
+        QString line;
         {
             // Reports that change nothing are not sent: a task may report in a tight loop.
             QMutexLocker lock(&m_mutex);
@@ -24,12 +25,13 @@ public:
             m_percent = percent;
             if (!text.isEmpty())
                 m_text = text;
+            line = m_text;
         }
         // The runner outlives the worker (its destructor waits), so the pointer is valid here;
         // events still queued when it goes are dropped with it.
         TaskRunner* runner = m_runner;
         QMetaObject::invokeMethod(
-            runner, [runner, percent, text] { runner->progressChanged(percent, text); }, Qt::QueuedConnection);
+            runner, [runner, percent, line] { runner->progressChanged(percent, line); }, Qt::QueuedConnection);
     }
 
     bool cancelRequested() const override { return m_cancel.load(); }
@@ -80,8 +82,8 @@ TaskRunner::~TaskRunner()
     if (m_context)
         m_context->requestCancel();
     // The worker thread is owned by its own finished() connection; wait for it by polling the
-    // flag it clears, without running events of a half-destroyed object.
-    while (m_workerAlive.load())
+    // count it lowers, without running events of a half-destroyed object.
+    while (m_liveWorkers.load() > 0)
         QThread::msleep(5);
 }
 
@@ -97,7 +99,7 @@ bool TaskRunner::start(std::shared_ptr<Task> task)
 
     std::shared_ptr<Task> job = m_task;
     std::shared_ptr<Context> context = m_context;
-    m_workerAlive.store(true);
+    m_liveWorkers.fetch_add(1);
     QThread* worker = QThread::create([this, job, context] {
         TaskResult result;
         try {
@@ -107,10 +109,8 @@ bool TaskRunner::start(std::shared_ptr<Task> task)
         } catch (...) {
             result = TaskResult::failure(QStringLiteral("The work stopped with an unexpected error."));
         }
-        if (context->cancelRequested() && result.succeeded())
-            result = TaskResult::cancel();
         QMetaObject::invokeMethod(this, [this, result] { onWorkerDone(result); }, Qt::QueuedConnection);
-        m_workerAlive.store(false);
+        m_liveWorkers.fetch_sub(1);
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
@@ -155,6 +155,8 @@ TaskResult TaskRunner::runHere(Task& task, const std::function<void(int, const Q
         return task.run(context);
     } catch (const std::exception& e) {
         return TaskResult::failure(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return TaskResult::failure(QStringLiteral("The work stopped with an unexpected error."));
     }
 }
 

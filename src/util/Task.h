@@ -83,7 +83,8 @@ public:
     // Starts the task and waits for its end while the event loop goes on (windows repaint and
     // Cancel can be pressed); returns its result. Refused with a failure while another runs.
     TaskResult runAndWait(std::shared_ptr<Task> task);
-    // Asks the running task to stop; it ends at its next check.
+    // Asks the running task to stop; it ends at its next check. A task that finishes its work
+    // anyway reports what it did: its own result is passed on unchanged.
     void cancel();
 
     // Runs a task on the calling thread without any event loop (command line); `onProgress` gets
@@ -92,6 +93,7 @@ public:
 
 signals:
     void started(const QString& title, bool canCancel);
+    // `text` is the current line (the last non-empty text the task reported).
     void progressChanged(int percent, const QString& text);
     void finished(const kalvio::TaskResult& result);
     void busyChanged(bool busy);
@@ -103,7 +105,9 @@ private:
     std::shared_ptr<Task> m_task;
     std::shared_ptr<Context> m_context;
     bool m_running = false;
-    std::atomic<bool> m_workerAlive{false};
+    // Workers whose thread function has not returned yet. A counter, not a flag: the next task
+    // can start (from the finished signal) before the previous worker has quite left.
+    std::atomic<int> m_liveWorkers{0};
 };
 
 } // namespace kalvio

@@ -17,7 +17,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
-#include <QProgressDialog>
+#include "ui/TaskProgressDialog.h"
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -106,7 +106,7 @@ TEST(DeckProject, ReopensWithItsSynchronizedSlidesInTheWindowAndOnTheCommandLine
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 messages.append(box->text());
                 box->accept();
-            } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+            } else if (auto* progress = qobject_cast<TaskProgressDialog*>(modal)) {
                 progressShown = progress->windowTitle();
             }
         });

@@ -200,7 +200,7 @@ TEST_F(ProjectCommandsTest, ExitAsksTheWindowToClose)
 TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheUnsavedMark)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system needs root";
+        GTEST_SKIP() << "needs root: mounts a small tmpfs that is then filled up or made read-only (CI runs the tests as root)";
     struct Case {
         const char* name;
         bool fullDisk;

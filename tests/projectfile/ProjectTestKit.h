@@ -20,21 +20,6 @@
 #include <memory>
 #include <ostream>
 
-// Failures print texts as texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[';
-    for (const QString& s : list)
-        *os << '"' << s.toStdString() << "\" ";
-    *os << ']';
-}
-QT_END_NAMESPACE
-
 namespace kalvio::pftest {
 
 // Answers questions from queues; an unscripted question fails the test.

@@ -115,3 +115,41 @@ TEST(TaskRunner, RunHereReportsEachChangeOnceOnTheCallingThread)
     EXPECT_EQ(reports.front(), std::make_pair(0, QStringLiteral("step 0")));
     EXPECT_EQ(reports.back(), std::make_pair(100, QStringLiteral("step 100")));
 }
+
+TEST(TaskRunner, BothRunnersReportTheCurrentLineWhenATaskSendsOnlyAPercentage)
+{
+    FunctionTask task(QStringLiteral("Publishing"), [](TaskContext& c) {
+        c.progress(10, QStringLiteral("index.htm"));
+        c.progress(20);
+        c.progress(20, QStringLiteral("web/default.htm"));
+        c.progress(150);
+        return TaskResult::success();
+    });
+    using Reports = std::vector<std::pair<int, QString>>;
+    const Reports expected{{10, "index.htm"}, {20, "index.htm"}, {20, "web/default.htm"}, {100, "web/default.htm"}};
+
+    Reports here;
+    TaskRunner::runHere(task, [&](int p, const QString& t) { here.emplace_back(p, t); });
+    EXPECT_EQ(here, expected);
+
+    TaskRunner runner;
+    Reports queued;
+    QObject::connect(&runner, &TaskRunner::progressChanged, [&](int p, const QString& t) { queued.emplace_back(p, t); });
+    runner.runAndWait(std::shared_ptr<Task>(&task, [](Task*) {}));
+    EXPECT_EQ(queued, expected);
+}
+
+TEST(TaskRunner, WorkThatEndsDespiteACancelRequestReportsWhatItDid)
+{
+    TaskRunner runner;
+    std::atomic<bool> asked{false};
+    const TaskResult r = [&] {
+        QTimer::singleShot(0, &runner, [&] { runner.cancel(); asked = true; });
+        return runner.runAndWait(std::make_shared<FunctionTask>(QStringLiteral("Copying"), [&](TaskContext&) {
+            while (!asked.load())
+                QThread::msleep(1);
+            return TaskResult::success(); // all files were copied: the author must be told so
+        }));
+    }();
+    EXPECT_TRUE(r.succeeded());
+}

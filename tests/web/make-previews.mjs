@@ -1,17 +1,15 @@
-// Renders every template of TemplateLib with the sample presentation in Chromium
-// and saves the picture as the template's preview.jpg (400 x 300), the thumbnail the
-// template picker shows.
+// Renders every template of the built program folder with the sample presentation in
+// Chromium and saves the picture as the template's preview.jpg (400 x 300) in the
+// sources' TemplateLib, the thumbnail the template picker shows.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { launch, startServer } from './lib/browser.mjs';
 import { makeSampleMaterial, sampleItems, SAMPLE_INFO, writePage } from './lib/fixtures.mjs';
 import { publish } from './lib/generator.mjs';
+import { repo, templateLib, shares } from './lib/paths.mjs';
 import { TEMPLATES } from '../../web/build-templates.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '..', '..');
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvio-previews-'));
 const server = await startServer(root);
 const browser = await launch();
@@ -22,7 +20,7 @@ try {
   for (const t of TEMPLATES) {
     const dest = path.join(root, t.dir);
     publish(dest, {
-      templateDir: path.join(repo, 'TemplateLib', t.dir), style: t.style, family: t.family, sharesDir: path.join(repo, 'shares'),
+      templateDir: path.join(templateLib, t.dir), style: t.style, family: t.family, sharesDir: shares,
       media: material.media, logo: material.logo, items: sampleItems(material), conversionDir: material.conversionDir,
       autoStart: false, ...SAMPLE_INFO,
     });

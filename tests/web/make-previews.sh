@@ -1,8 +1,12 @@
 #!/bin/sh
-# Regenerates TemplateLib/*/preview.jpg by rendering each template in Chromium.
+# Redraws TemplateLib/*/preview.jpg by rendering each template, as the build lays it out in
+# build/bin (or KALVIO_PROGRAM_DIR), in Chromium. Needs scripts/install-deps.sh and a build.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
-web="$here/../../web"
-[ -d "$web/node_modules/playwright-core" ] || (cd "$web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
-node "$web/build-templates.mjs"
+repo=$(cd "$here/../.." && pwd)
+node "$repo/web/build-templates.mjs"
+if [ -z "${KALVIO_PROGRAM_DIR:-}" ] && [ -f "$repo/build/CMakeCache.txt" ]; then
+  # The templates with the current engine and pages.
+  cmake --build "$repo/build" --target kalvio_runtime_files >/dev/null
+fi
 exec node "$here/make-previews.mjs"

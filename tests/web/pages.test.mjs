@@ -6,15 +6,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { launch } from './lib/browser.mjs';
 import { makeSampleMaterial, sampleItems, SAMPLE_INFO, writeSlidePage } from './lib/fixtures.mjs';
 import { publish, asxText, ramText } from './lib/generator.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '..', '..');
-const shares = path.join(repo, 'shares');
-const lib = path.join(repo, 'TemplateLib');
+import { templateLib as lib, shares } from './lib/paths.mjs';
 
 let root, browser, material;
 
@@ -198,9 +193,13 @@ describe('page engine', () => {
     await until(() => page.evaluate(() => Kalvio.state.current === 0), 'the first item');
     await page.click('#kvPlay');
     await until(() => page.evaluate(() => Kalvio.player.time() > 0.3), 'the clock to run');
+    // The clock goes on running after the jump: allow for the time the click took.
+    const clicked = Date.now();
     await page.click('.kv-entry-button:has-text("Project site")');
-    assert.equal(await page.evaluate(() => Kalvio.state.current), 4);
-    assert.ok(await page.evaluate(() => Math.abs(Kalvio.player.time() - 8) < 0.5));
+    const state = await page.evaluate(() => ({ current: Kalvio.state.current, time: Kalvio.player.time() }));
+    const since = (Date.now() - clicked) / 1000;
+    assert.equal(state.current, 4);
+    assert.ok(state.time >= 7.95 && state.time <= 8 + since + 0.1, 'the clock jumped to 8 s, not ' + state.time);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -1,28 +1,31 @@
 #!/bin/sh
 # Browser tests of the template library and the shares pages, in Debian's Chromium.
-# Needs the Debian packages chromium, nodejs, npm and ffmpeg; installs the npm
-# packages of web/ (npm ci) when they are missing. Exits non-zero on any failure.
+# Usage: tests/web/run.sh [PROGRAM_DIR]   (default: build/bin; the build lays the
+# templates out there with the page engine and the Flash player copied in).
+# Needs what scripts/install-deps.sh installs: the Debian packages chromium, nodejs,
+# npm and ffmpeg, and the npm packages of web/ (npm ci). Exits non-zero on any failure.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 web="$repo/web"
+KALVIO_PROGRAM_DIR=$(cd "${1:-$repo/build/bin}" && pwd)
+export KALVIO_PROGRAM_DIR
+
+fail() {
+  echo "template browser tests: FAILED, $*" >&2
+  exit 1
+}
 
 missing=""
 command -v node >/dev/null 2>&1 || missing="$missing nodejs"
-command -v npm >/dev/null 2>&1 || missing="$missing npm"
 command -v ffmpeg >/dev/null 2>&1 || missing="$missing ffmpeg"
 [ -x "${KALVIO_CHROMIUM:-/usr/bin/chromium}" ] || missing="$missing chromium"
-if [ -n "$missing" ]; then
-  echo "template browser tests: FAILED, missing Debian packages:$missing" >&2
-  exit 1
-fi
+[ -z "$missing" ] || fail "missing Debian packages:$missing (run scripts/install-deps.sh)"
+for p in playwright-core @ruffle-rs/ruffle; do
+  [ -f "$web/node_modules/$p/package.json" ] || fail "the npm package $p is not installed in web/ (run scripts/install-deps.sh)"
+done
 
-if [ ! -d "$web/node_modules/playwright-core" ] || [ ! -d "$web/node_modules/@ruffle-rs/ruffle" ]; then
-  echo "installing npm packages in web/ (npm ci)"
-  (cd "$web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
-fi
-
-# The template copies of the shared page files must match their source.
+# Each template's page must match the skeleton it is written from.
 node "$web/build-templates.mjs" --check
 
 cd "$here"

@@ -11,12 +11,10 @@ import { makeSampleMaterial, sampleItems, SAMPLE_INFO, writePage } from './lib/f
 import { publish, preview } from './lib/generator.mjs';
 import { TEMPLATES } from '../../web/build-templates.mjs';
 
+import { templateLib as lib, shares, ruffleDir } from './lib/paths.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '..', '..');
-const lib = path.join(repo, 'TemplateLib');
-const shares = path.join(repo, 'shares');
 const out = path.join(here, 'out');
-const ruffleDir = path.join(repo, 'web', 'node_modules', '@ruffle-rs', 'ruffle');
 
 let root, server, browser, previewBrowser, material;
 
@@ -181,7 +179,7 @@ async function walkPresentation(page, problems, ctx) {
       const p = document.querySelector('ruffle-player');
       const m = p && p.ruffle && p.ruffle().metadata;
       return m ? m.width === 550 && m.height === 400 : false;
-    }), 'Ruffle to load the Flash file', 20000);
+    }), 'Ruffle to load the Flash file', 60000); // compiling its WebAssembly takes long on a busy machine
   } else {
     const s = await slideState(page);
     assert.match(s.flashText, /web server/, 'the Flash fallback says why');

@@ -1,14 +1,14 @@
 /*
  * Kalvio presentation page engine.
  *
- * Every template of the library carries its own copy of this file, so that a
- * published folder works on its own. The page reads the generated data script
+ * Every template of the installed library carries its own copy of this file, so
+ * that a published folder works on its own. The page reads the generated data script
  * (g_AutoStart, g_Duration, g_Title, g_Presenter, g_Intro, g_Logo and StrArray,
  * an array of hrefList entries), plays the media named in the playlist, and
  * shows the item whose time has come in the slide frame "PPTTop".
  *
- * The canonical copy lives in web/engine; web/sync-templates.sh copies it into
- * the template folders.
+ * This file in web/engine is the only one kept in the sources; the build copies
+ * it into every template folder beside the program.
  */
 
 // Globals written by the data script. The defaults keep the page usable before

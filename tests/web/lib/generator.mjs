@@ -144,8 +144,8 @@ export function publish(dest, p) {
   fs.mkdirSync(web, { recursive: true });
   fs.mkdirSync(path.join(dest, 'video'), { recursive: true });
   copyTree(p.templateDir, web);
-  // An installed template carries the Flash player in ruffle/ (web/build-templates.mjs --ruffle);
-  // a template straight from the source tree gets it from the npm package here.
+  // A built template carries the Flash player in ruffle/ when the npm packages were installed
+  // for the build; otherwise it comes from the npm package here.
   if (p.ruffleDir && !fs.existsSync(path.join(web, 'ruffle'))) {
     fs.mkdirSync(path.join(web, 'ruffle'));
     for (const name of fs.readdirSync(p.ruffleDir)) {
