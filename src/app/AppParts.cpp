@@ -3,6 +3,7 @@
 #include "model/Project.h"
 #include "projectfile/ProjectCommands.h"
 #include "projectfile/RecoveryController.h"
+#include "ui/ImportUi.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellCommands.h"
 #include "ui/TaskProgressDialog.h"
@@ -38,7 +39,11 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
                                                         ResetServices{&session.bridge, window.get(), programDir});
     window->setCloseGuard([this] { return projectCommands->closeRequested(); });
 
+    import = std::make_unique<ImportUi>(project, prompter, session, sync, backends.deckConverter, programDir, *window,
+                                        actions);
+
     ShellCommands::Parts parts;
+    parts.import = import.get();
     parts.window = window.get();
     parts.projectCommands = projectCommands.get();
     parts.session = &session;
@@ -65,6 +70,7 @@ AppParts::~AppParts()
     recovery.reset();
     taskProgress.reset();
     shell.reset();
+    import.reset();
     projectCommands.reset();
     // The window's widgets show the player and the session: they go first.
     window.reset();

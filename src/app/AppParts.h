@@ -16,6 +16,7 @@ namespace kalvio {
 
 class ComponentVersionProbe;
 class DeckConverter;
+class ImportUi;
 class MainWindow;
 class PasswordVault;
 class Project;
@@ -58,6 +59,8 @@ public:
     ProjectPasswords passwords;
     LibraryTemplateSelection templateSelection;
     std::unique_ptr<ProjectCommands> projectCommands;
+    // Import, the resource tree, batch import and files dropped on the window.
+    std::unique_ptr<ImportUi> import;
     std::unique_ptr<ShellCommands> shell;
     // Null when no recovery folder was given.
     std::unique_ptr<RecoveryController> recovery;

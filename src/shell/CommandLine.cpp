@@ -77,6 +77,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (first == QLatin1String("convert"))
         return parseConvert(rest);
+    if (first == QLatin1String("make")) {
+        const MakeArguments parsed = ParseMakeArguments(rest.mid(1));
+        cl.mode = parsed.error.isEmpty() ? CommandMode::Make : CommandMode::UsageError;
+        cl.error = parsed.error;
+        cl.make = parsed.options;
+        return cl;
+    }
     if (first.startsWith(QLatin1Char('-'))) {
         cl.mode = CommandMode::UsageError;
         cl.error = QStringLiteral("Unknown option: %1").arg(first);
@@ -99,8 +106,10 @@ QString UsageText()
         "  kalvio info PROJECT.nct   open the project without a window and print it as JSON\n"
         "  kalvio convert DECK [--format jpg|gif|png|htm] [--out DIR]\n"
         "                            convert a deck as an import does; print its slides as JSON\n"
+        "%1"
         "  kalvio --version          print the version\n"
-        "  kalvio --help             print this help\n");
+        "  kalvio --help             print this help\n")
+        .arg(MakeUsageText());
 }
 
 QString VersionText()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "shell/MakeArguments.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace kalvio {
 
-enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert };
+enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert, Make };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Gui;
@@ -16,6 +18,8 @@ struct CommandLine {
     QString deckPath;
     QString deckFormat;
     QString outDir;
+    // Make: what to build.
+    MakeOptions make;
 };
 
 // Reads the arguments after the program name.

@@ -7,6 +7,7 @@
 #include "timeline/TimelineSession.h"
 #include "ui/AboutWindow.h"
 #include "ui/HelpWindow.h"
+#include "ui/ImportUi.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
 #include "ui/SynchronizationUi.h"
@@ -162,14 +163,20 @@ void ShellCommands::openProjectFile(const QString& path)
         waiting("Open project file");
 }
 
-void ShellCommands::importKind(ImportKind, bool)
+void ShellCommands::importKind(ImportKind kind, bool fromToolbarMenu)
 {
-    waiting("Import");
+    if (m_parts.import)
+        m_parts.import->importKind(kind, fromToolbarMenu);
+    else
+        waiting("Import");
 }
 
 void ShellCommands::loadFiles()
 {
-    waiting("Load Files");
+    if (m_parts.import)
+        m_parts.import->loadFiles();
+    else
+        waiting("Load Files");
 }
 
 void ShellCommands::exitApp()
@@ -208,7 +215,10 @@ void ShellCommands::options()
 
 void ShellCommands::batchImport()
 {
-    waiting("Batch Importing");
+    if (m_parts.import)
+        m_parts.import->batchImport();
+    else
+        waiting("Batch Importing");
 }
 
 void ShellCommands::autoTiming()
@@ -268,7 +278,10 @@ void ShellCommands::switchToReal()
 
 void ShellCommands::deleteResource()
 {
-    waiting("Delete resource");
+    if (m_parts.import)
+        m_parts.import->deleteResource();
+    else
+        waiting("Delete resource");
 }
 
 void ShellCommands::browseLogo()

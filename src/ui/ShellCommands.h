@@ -11,6 +11,7 @@ namespace kalvio {
 class AboutWindow;
 class ComponentVersionProbe;
 class HelpWindow;
+class ImportUi;
 class MainActions;
 class MainWindow;
 class Project;
@@ -34,6 +35,7 @@ public:
         TimelineSession* session = nullptr;                // zoom, the player switch
         SynchronizationUi* sync = nullptr;                 // the automatic timing dialog
         const ComponentVersionProbe* versions = nullptr;  // what the about window shows
+        ImportUi* import = nullptr;                        // import, resource tree, batch import
     };
 
     ShellCommands(Project& project, SettingsStore& settings, Prompter& prompter, QString programDir, Parts parts,

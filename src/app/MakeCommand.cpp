@@ -1,0 +1,276 @@
+#include "app/MakeCommand.h"
+
+#include "app/CommandLineProgress.h"
+#include "model/FileTypes.h"
+#include "model/Project.h"
+#include "platform/FfmpegTranscoder.h"
+#include "platform/OfficeDeckConverter.h"
+#include "projectfile/PasswordVault.h"
+#include "projectfile/ProjectReset.h"
+#include "projectfile/XmlProjectFile.h"
+#include "resources/BatchImport.h"
+#include "resources/ImportController.h"
+#include "shell/WorkFolders.h"
+#include "templates/TemplateLibrary.h"
+#include "timeline/PlayerPage.h"
+#include "timeline/TimelineSession.h"
+#include "util/FileHelpers.h"
+#include "util/Prompter.h"
+#include "util/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace kalvio {
+
+namespace {
+
+// Messages go to standard error as they come; the menus' questions are answered Yes.
+class MakePrompter : public Prompter {
+public:
+    int told = 0;
+    PromptAnswer message(const QString& text, PromptButtons buttons, PromptIcon, const QString&) override
+    {
+        switch (buttons) {
+        case PromptButtons::YesNo:
+        case PromptButtons::YesNoCancel: return PromptAnswer::Yes;
+        case PromptButtons::Ok: break;
+        default: break;
+        }
+        QTextStream(stderr) << text << Qt::endl;
+        ++told;
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+    FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
+    QStringList openFiles(const FileDialogRequest&) override { return {}; }
+    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
+    QString BrowseForFolder(const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+// No player: the media is only named in the project.
+class SilentPlayerPage : public PlayerPage {
+public:
+    void loadPage(bool) override {}
+    QString stateField() const override { return {}; }
+    void setURL(const QString&) override {}
+    double currentPosition() const override { return 0.0; }
+    void setCurrentPosition(double) override {}
+    double duration() const override { return 0.0; }
+    void stop() override {}
+    void SetSource(const QString&) override {}
+    qint32 GetPosition() const override { return 0; }
+    void SetPosition(qint32) override {}
+    qint32 GetLength() const override { return 0; }
+    void DoStop() override {}
+};
+
+struct MakeFailure {
+    QString message;
+};
+
+QString absolute(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// A file named on the command line: it must be there and be a file.
+void requireFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw MakeFailure{QStringLiteral("The file %1 cannot be found.").arg(path)};
+    if (!info.isFile() || !info.isReadable())
+        throw MakeFailure{QStringLiteral("The file %1 cannot be read.").arg(path)};
+}
+
+void checkMedia(const QString& path)
+{
+    requireFile(path);
+    if (KindByExtension(path) != FileKind::Media)
+        throw MakeFailure{QStringLiteral("%1 is not an audio or video file Kalvio imports.").arg(path)};
+    const MediaStreamInfo info = ProbeMedia(MediaTools{}, path);
+    if (!info.probed || (info.videoCodec.isEmpty() && info.audioCodec.isEmpty()))
+        throw MakeFailure{QStringLiteral("%1 cannot be played: no audio or video could be read from it.").arg(path)};
+}
+
+void checkDeck(const QString& path)
+{
+    requireFile(path);
+    if (KindByExtension(path) != FileKind::Deck)
+        throw MakeFailure{QStringLiteral("%1 is not a presentation Kalvio imports.").arg(path)};
+}
+
+void checkContent(const QString& item)
+{
+    if (IsWebAddress(item))
+        return;
+    requireFile(item);
+    const FileKind kind = ContentKindByTail(item);
+    if (kind != FileKind::Image && kind != FileKind::Page && kind != FileKind::Flash)
+        throw MakeFailure{QStringLiteral("%1 is not an image, HTML page or Flash file.").arg(item)};
+}
+
+int slideCount(const Project& project)
+{
+    int n = 0;
+    for (const auto& item : project.colSlideSyn)
+        n += item->isSlide() ? 1 : 0;
+    return n;
+}
+
+qint32 toMs(double seconds)
+{
+    return static_cast<qint32>(std::llround(seconds * 1000.0));
+}
+
+// The slides on the slide list, in deck order, get the given times one after the other.
+void applyGivenTimes(Project& project, TimelineSession& session, const QVector<double>& times)
+{
+    QVector<clsSlideSyn*> slides;
+    for (const auto& item : project.colSlideSyn) {
+        if (item->isSlide() && item->intListNum >= 0)
+            slides.append(item.get());
+    }
+    if (times.size() > slides.size())
+        throw MakeFailure{QStringLiteral("--times gives %1 times for %2 slides.").arg(times.size()).arg(slides.size())};
+    for (int i = 0; i < times.size(); ++i)
+        session.commands.SyncAtTime(*slides[i], toMs(times[i]));
+    session.syncList.SortSyncList();
+}
+
+void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompter)
+{
+    // Everything named is checked before the long work starts.
+    const QString projectPath = absolute(o.projectPath);
+    if (!QFileInfo(QFileInfo(projectPath).path()).isDir())
+        throw MakeFailure{QStringLiteral("The folder of %1 does not exist.").arg(o.projectPath)};
+    if (!o.media.isEmpty())
+        checkMedia(o.media);
+    if (!o.deck.isEmpty())
+        checkDeck(o.deck);
+    for (const QString& item : o.add)
+        checkContent(item);
+    if (o.logo && !o.logo->isEmpty())
+        requireFile(*o.logo);
+
+    SettingsStore settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile());
+    OfficeDeckConverter::Setup deckSetup;
+    deckSetup.prompter = &prompter;
+    deckSetup.programDir = programDir;
+    deckSetup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
+    OfficeDeckConverter deck(std::move(deckSetup));
+    ProjectPasswords passwords(nullptr, nullptr);
+
+    Project project;
+    ResetProject(project, ResetServices{nullptr, nullptr, programDir});
+    const WorkFolders folders = PrepareWorkFolders(GetTempDirectory());
+    if (!folders.error.isEmpty())
+        throw MakeFailure{folders.error};
+    project.udtProjectPaths_.strDataDir = folders.tempData;
+    const QString format = settings.setting(QStringLiteral("SavePptAS")).toLower();
+    project.strSavePptAs = format.isEmpty() ? QStringLiteral("htm") : format;
+
+    ProjectFileServices services;
+    services.prompter = &prompter;
+    services.deckConverter = &deck;
+    services.passwords = &passwords;
+    const QString codePage = settings.setting(QStringLiteral("ProjectCodePage"));
+    if (!codePage.isEmpty())
+        services.codePage = codePage;
+
+    const bool existing = QFileInfo::exists(projectPath);
+    if (existing) {
+        // A deck of the project that is away or fails is told as a warning; its records are kept.
+        // A file that cannot be read was told by the reader.
+        if (!projectWasRead(PrjOpenXML(project, projectPath, services)))
+            throw MakeFailure{};
+        if (project.projectFileUnrecognised)
+            throw MakeFailure{QStringLiteral("%1 is not a Kalvio project; it is left as it is.").arg(o.projectPath)};
+    }
+
+    TemplateLibrary templates(project, prompter, programDir);
+    if (!existing)
+        templates.startUp();
+    if (!o.templateName.isEmpty()) {
+        templates.LoadTemplateLibrary();
+        const int index = templates.indexOfTemplate(o.templateName);
+        if (index < 0)
+            throw MakeFailure{QStringLiteral("The template \"%1\" is not in the template library %2.")
+                                  .arg(o.templateName, templates.libraryFolder())};
+        templates.ImgTemplate_Click(index);
+    }
+
+    SilentPlayerPage page;
+    PlayerSwitchHooks switchHooks;
+    TimelineSession session(project, settings, prompter, page, switchHooks);
+    bool timingAsked = false;
+    ImportHooks hooks;
+    // The automatic timing dialog is answered after the imports, with the values of --times.
+    hooks.showAutoTiming = [&timingAsked] { timingAsked = true; };
+    hooks.showContentDialog = [&project](qint16, const QString& path, bool) {
+        const QString topic = IsWebAddress(path) ? path : BatchTopicOf(FileNameOf(path));
+        AppendContentEntry(project, topic, path);
+        project.setModified(true);
+    };
+    ImportController import(project, prompter, session, deck, programDir, hooks);
+
+    if (!o.media.isEmpty() && !import.importFile(absolute(o.media)))
+        throw MakeFailure{};
+    if (!o.deck.isEmpty()) {
+        const int before = prompter.told;
+        import.importFile(absolute(o.deck));
+        if (slideCount(project) == 0) {
+            if (prompter.told > before)
+                throw MakeFailure{};
+            throw MakeFailure{QStringLiteral("%1 could not be converted.").arg(o.deck)};
+        }
+    }
+    for (const QString& item : o.add) {
+        if (!import.importFile(IsWebAddress(item) ? item : absolute(item)))
+            throw MakeFailure{};
+    }
+
+    if (o.timesGiven || timingAsked) {
+        if (slideCount(project) == 0)
+            throw MakeFailure{QStringLiteral("--times needs slides: the project has no deck.")};
+        if (o.timing == MakeOptions::Timing::Auto)
+            session.AutoTiming(toMs(o.firstSeconds), toMs(o.defaultSeconds));
+        else
+            applyGivenTimes(project, session, o.times);
+    }
+
+    PresentationInfoBoxes& info = project.infoBoxes;
+    if (o.title)
+        info.setTitle(*o.title);
+    if (o.presenter)
+        info.setPresenter(*o.presenter);
+    if (o.intro)
+        info.setIntro(*o.intro);
+    if (o.logo)
+        info.setLogoPath(o.logo->isEmpty() ? QString() : absolute(*o.logo));
+
+    const SaveResult saved = SaveProjectXml(project, projectPath, services);
+    if (!saved.ok)
+        throw MakeFailure{QStringLiteral("The project could not be saved to %1:\n%2").arg(projectPath, saved.error)};
+    QTextStream(stdout) << projectPath << Qt::endl;
+}
+
+} // namespace
+
+int runMakeCommand(const MakeOptions& options, const QString& programDir)
+{
+    MakePrompter prompter;
+    try {
+        make(options, programDir, prompter);
+    } catch (const MakeFailure& failure) {
+        if (!failure.message.isEmpty())
+            QTextStream(stderr) << failure.message << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace kalvio

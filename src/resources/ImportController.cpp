@@ -1,0 +1,361 @@
+#include "resources/ImportController.h"
+
+#include "model/FileTypes.h"
+#include "model/Project.h"
+#include "resources/DeckConverter.h"
+#include "timeline/TimelineSession.h"
+#include "util/FileHelpers.h"
+#include "util/Prompter.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcImport, "kalvio.import", QtInfoMsg)
+
+namespace kalvio {
+
+namespace {
+
+// Content modes of the "Synchronize Content" dialog by the filter index of their entry.
+qint16 contentModeOf(int filterIndex)
+{
+    return static_cast<qint16>(filterIndex - 1);
+}
+
+int contentIndexOf(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Image: return ImportFilters::kImageIndex;
+    case FileKind::Page: return ImportFilters::kHtmlIndex;
+    case FileKind::Flash: return ImportFilters::kFlashIndex;
+    case FileKind::Address: return ImportFilters::kUrlIndex;
+    default: return 0;
+    }
+}
+
+bool isDeckIndex(int filterIndex)
+{
+    return filterIndex == ImportFilters::kPowerPointIndex || filterIndex == ImportFilters::kModernDeckIndex;
+}
+
+bool isContentIndex(int filterIndex)
+{
+    return filterIndex >= ImportFilters::kImageIndex && filterIndex <= ImportFilters::kUrlIndex;
+}
+
+} // namespace
+
+QString ImportController::deckQuestion()
+{
+    return QStringLiteral("There is a Powerpoint file in your project already,if you import another,\r\n"
+                          "the new file will substitute the old one! Do you want to continue?");
+}
+
+QString ImportController::mediaQuestion()
+{
+    return QStringLiteral("There is an audio/video file in your project already,if you import another,\r\n"
+                          "the new file will substitute the old one! Do you want to continue?");
+}
+
+QString ImportController::unknownDropMessage()
+{
+    return QStringLiteral("%1 cannot be imported: Kalvio imports audio and video files, presentations, images, "
+                          "HTML pages, Flash files and web addresses.");
+}
+
+ImportController::ImportController(Project& project, Prompter& prompter, TimelineSession& session,
+                                   DeckConverter& deck, QString programDir, ImportHooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_project(project)
+    , m_prompter(prompter)
+    , m_session(session)
+    , m_deck(deck)
+    , m_programDir(std::move(programDir))
+    , m_hooks(std::move(hooks))
+{
+}
+
+void ImportController::setLoadButtonCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    emit loadButtonCaptionChanged(caption);
+}
+
+bool ImportController::showDialog(const QVector<FilterEntry>& filter)
+{
+    dlgFileOpen.Filter = filter;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.filter = ImportFilters::dialogText(filter);
+    // An index the filter does not have opens the dialog on its first entry.
+    const int shown = dlgFileOpen.FilterIndex >= 1 && dlgFileOpen.FilterIndex <= filter.size() ? dlgFileOpen.FilterIndex : 1;
+    request.filterIndex = shown - 1;
+    request.initialName = dlgFileOpen.FileName;
+    request.confirmOverwrite = false;
+    const FileDialogResult result = m_prompter.openFile(request);
+    if (result.cancelled())
+        return false;
+    dlgFileOpen.FileName = result.path;
+    dlgFileOpen.FilterIndex = result.filterIndex >= 0 ? result.filterIndex + 1 : shown;
+    return true;
+}
+
+bool ImportController::confirmReplace(const QString& question)
+{
+    return m_prompter.message(question, PromptButtons::YesNo, PromptIcon::Question, Project::applicationTitle())
+        == PromptAnswer::Yes;
+}
+
+void ImportController::openContentDialog(int filterIndex, const QString& presetPath, bool browseEnabled)
+{
+    if (m_hooks.showContentDialog)
+        m_hooks.showContentDialog(contentModeOf(filterIndex), presetPath, browseEnabled);
+    else
+        qCInfo(lcImport) << "no content dialog to add" << presetPath;
+}
+
+void ImportController::LoadFilesCommand()
+{
+    // However the command ends, the tool bar's request holds for this one run only.
+    struct ClearToolbarFlag {
+        bool& flag;
+        ~ClearToolbarFlag() { flag = false; }
+    } clear{m_fromToolbarMenu};
+
+    const bool windowsMedia = m_project.blnWindowsMedia;
+    dlgFileOpen.FileName.clear();
+    dlgFileOpen.Filter = ImportFilters::allTypes(windowsMedia);
+    if (m_caption == initialCaption() && !m_fromToolbarMenu)
+        dlgFileOpen.FilterIndex = 0;
+
+    const int preset = dlgFileOpen.FilterIndex;
+    if (preset == 0) {
+        if (!showDialog(ImportFilters::allTypes(windowsMedia)))
+            return;
+        const int chosen = dlgFileOpen.FilterIndex;
+        const QString path = dlgFileOpen.FileName;
+        switch (ImportFilters::routeOfAllTypesIndex(chosen)) {
+        case ImportRoute::Deck: importDeckRoute(path); return;
+        case ImportRoute::Media: importMediaRoute(path); return;
+        case ImportRoute::None: return;
+        default:
+            openContentDialog(chosen, path);
+            m_project.setModified(true);
+            return;
+        }
+    }
+    if (isDeckIndex(preset)) {
+        const bool replace = HasPowerPointFile();
+        if (replace && !confirmReplace(deckQuestion()))
+            return;
+        if (!showDialog(ImportFilters::powerPoint()))
+            return;
+        if (replace)
+            ReplacePowerPointFile(dlgFileOpen.FileName);
+        else
+            ImportPowerPointFile(dlgFileOpen.FileName);
+        m_project.setModified(true);
+        return;
+    }
+    if (isContentIndex(preset)) {
+        openContentDialog(preset, QString());
+        m_project.setModified(true);
+        return;
+    }
+    // Media, preselected.
+    if (HasMediaFile()) {
+        if (!confirmReplace(mediaQuestion()))
+            return;
+        if (!showDialog(ImportFilters::mediaReplacement(windowsMedia)))
+            return;
+        ReplaceMediaFile(dlgFileOpen.FileName);
+    } else {
+        if (!showDialog(ImportFilters::mediaFirstImport(windowsMedia)))
+            return;
+        ImportMediaFile(dlgFileOpen.FileName);
+    }
+    m_project.setModified(true);
+}
+
+void ImportController::importEntry(int filterIndex, bool fromToolbarMenu)
+{
+    m_fromToolbarMenu = fromToolbarMenu;
+    dlgFileOpen.FilterIndex = filterIndex;
+    LoadFilesCommand();
+}
+
+void ImportController::importUrl(bool fromToolbarMenu)
+{
+    Q_UNUSED(fromToolbarMenu);
+    // The address is typed into the dialog: no file dialog, no Browse. The tool bar's request
+    // ends here too, so the next import button press asks again.
+    m_fromToolbarMenu = false;
+    openContentDialog(ImportFilters::kUrlIndex, QString(), false);
+    m_project.setModified(true);
+}
+
+bool ImportController::importMediaRoute(const QString& path)
+{
+    if (HasMediaFile()) {
+        if (!confirmReplace(mediaQuestion()))
+            return false;
+        ReplaceMediaFile(path);
+    } else {
+        ImportMediaFile(path);
+    }
+    m_project.setModified(true);
+    return true;
+}
+
+bool ImportController::importDeckRoute(const QString& path)
+{
+    if (HasPowerPointFile()) {
+        if (!confirmReplace(deckQuestion()))
+            return false;
+        ReplacePowerPointFile(path);
+    } else {
+        ImportPowerPointFile(path);
+    }
+    m_project.setModified(true);
+    return true;
+}
+
+bool ImportController::HasPowerPointFile() const
+{
+    return m_project.colSlideSyn.findFirst([](const clsSlideSyn& s) { return s.intPPTNum == KindDeck; }) != nullptr;
+}
+
+bool ImportController::HasMediaFile() const
+{
+    return m_project.colSlideSyn.findFirst([](const clsSlideSyn& s) { return s.intPPTNum == KindMedia; }) != nullptr;
+}
+
+void ImportController::ImportMediaFile(const QString& path)
+{
+    m_session.bridge.SetMPFile(path);
+    m_project.strMediaFile = path;
+    clsSlideSyn item;
+    item.strSynFile = path;
+    item.intPPTNum = KindMedia;
+    item.intListNum = -2;
+    item.lngSynTime = -1;
+    item.strTKey = m_project.nextNodeKey();
+    m_project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(KindMedia), item.strTKey, FileNameOf(path));
+    m_project.colSlideSyn.Add(item);
+}
+
+namespace {
+
+// Gives the first node showing the old file's name the new file's name.
+void renameNode(Project& project, const QString& oldFile, const QString& newFile)
+{
+    const QString oldCaption = FileNameOf(oldFile);
+    for (const TreeNodeInfo& node : project.resourceTree.nodesInOrder()) {
+        if (node.caption != oldCaption)
+            continue;
+        if (QStandardItem* item = project.resourceTree.node(node.key))
+            item->setText(FileNameOf(newFile));
+        return;
+    }
+}
+
+} // namespace
+
+void ImportController::ReplaceMediaFile(const QString& path)
+{
+    if (!FileExists(path))
+        return;
+    m_session.bridge.SetMPFile(path);
+    m_project.strMediaFile = path;
+    clsSlideSyn* item = m_project.colSlideSyn.findFirst([](const clsSlideSyn& s) { return s.intPPTNum == KindMedia; });
+    if (!item)
+        return;
+    renameNode(m_project, item->strSynFile, path);
+    item->strSynFile = path;
+    item->intPPTNum = KindMedia;
+    item->intListNum = -2;
+}
+
+void ImportController::playheadToStart()
+{
+    TimelineController& timeline = m_session.timeline;
+    timeline.centrePlayheadAt(timeline.geometry().ImgLeft(0));
+}
+
+void ImportController::showAutoTiming()
+{
+    if (m_hooks.showAutoTiming)
+        m_hooks.showAutoTiming();
+}
+
+void ImportController::ImportPowerPointFile(const QString& path)
+{
+    m_project.udtProjectPaths_.strPptFile = path;
+    m_deck.ConvertPowerPoint(m_project, path);
+    playheadToStart();
+    // Without a row to select the import ends here: a deck that gave no slides gets no entry.
+    if (m_project.slideList.count() == 0)
+        return;
+    m_project.slideList.setCurrentRow(0);
+    if (m_session.commands.rehearseTiming())
+        m_session.commands.ListImgSyn();
+    m_session.cmdNext.setEnabled(true);
+
+    clsSlideSyn item;
+    item.strSynFile = path;
+    item.intPPTNum = KindDeck;
+    item.intListNum = -2;
+    item.lngSynTime = -1;
+    item.strTKey = m_project.nextNodeKey();
+    m_project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(KindDeck), item.strTKey, FileNameOf(path));
+    m_project.colSlideSyn.Add(item);
+    showAutoTiming();
+}
+
+void ImportController::ReplacePowerPointFile(const QString& path)
+{
+    if (clsSlideSyn* item = m_project.colSlideSyn.findFirst([](const clsSlideSyn& s) { return s.intPPTNum == KindDeck; })) {
+        renameNode(m_project, item->strSynFile, path);
+        item->strSynFile = path;
+        item->intPPTNum = KindDeck;
+        item->intListNum = -2;
+        item->lngSynTime = -1;
+    }
+    m_session.syncList.RemoveAllSlides();
+
+    m_project.udtProjectPaths_.strPptFile = path;
+    m_deck.ConvertPowerPoint(m_project, path);
+    playheadToStart();
+    if (m_project.slideList.count() == 0)
+        return;
+    m_project.slideList.setCurrentRow(0);
+    if (m_session.commands.rehearseTiming())
+        m_session.commands.ListImgSyn();
+    m_session.cmdNext.setEnabled(true);
+    playheadToStart();
+    showAutoTiming();
+}
+
+bool ImportController::importFile(const QString& path)
+{
+    const FileKind kind = KindByExtension(path);
+    const bool known = kind == FileKind::Address || (QFileInfo(path).isFile() && kind != FileKind::Unknown
+                                                     && kind != FileKind::Project);
+    if (!known) {
+        m_prompter.message(unknownDropMessage().arg(FileNameOf(path)), PromptButtons::Ok, PromptIcon::Warning,
+                           Project::applicationTitle());
+        return false;
+    }
+    switch (kind) {
+    case FileKind::Media: return importMediaRoute(path);
+    case FileKind::Deck: return importDeckRoute(path);
+    default:
+        openContentDialog(contentIndexOf(kind), path);
+        m_project.setModified(true);
+        return true;
+    }
+}
+
+} // namespace kalvio

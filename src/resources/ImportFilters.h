@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace kalvio {
+
+// One entry of an open-file dialog's filter: the description shown and the patterns applied.
+struct FilterEntry {
+    QString description;
+    QStringList patterns; // as stored ("*.wmv", "*mpa"); empty for the URL entry
+    bool operator==(const FilterEntry&) const = default;
+};
+
+// What an entry of the all-types filter imports; decided by its 1-based index.
+enum class ImportRoute { None, Media, Deck, Image, Page, Flash, Url };
+
+// The filters of the import dialog dlgFileOpen, for the project's player kind. Each keeps the
+// stored entries with their indexes; entries beyond them offer today's formats (MP4, WebM ... and
+// ODP, PDF) from the file-type registry.
+namespace ImportFilters {
+
+// Nine stored entries (media 1-4, PowerPoint 5, images 6, HTML 7, Flash 8, URLs 9), then entry 10
+// for today's media formats and entry 11 for today's presentation formats.
+QVector<FilterEntry> allTypes(bool windowsMedia);
+// The one stored PowerPoint entry, then today's presentation formats.
+QVector<FilterEntry> powerPoint();
+// The four stored media entries of a first import, then today's media formats.
+QVector<FilterEntry> mediaFirstImport(bool windowsMedia);
+// The four stored media entries of a replacement, then today's media formats.
+QVector<FilterEntry> mediaReplacement(bool windowsMedia);
+
+// The filter as it is stored: "description|patterns|description|patterns...", patterns joined by ";".
+QString storedText(const QVector<FilterEntry>& entries);
+// The filter in the form the file dialog takes: "description (p1 p2);;...". An entry without
+// patterns gets empty parentheses, which show every file.
+QString dialogText(const QVector<FilterEntry>& entries);
+
+// The kind an index (1-based) of the all-types filter imports; None for indexes it does not have.
+ImportRoute routeOfAllTypesIndex(int filterIndex);
+
+// Indexes of the all-types filter.
+inline constexpr int kMediaIndex = 1;
+inline constexpr int kPowerPointIndex = 5;
+inline constexpr int kImageIndex = 6;
+inline constexpr int kHtmlIndex = 7;
+inline constexpr int kFlashIndex = 8;
+inline constexpr int kUrlIndex = 9;
+inline constexpr int kModernMediaIndex = 10;
+inline constexpr int kModernDeckIndex = 11;
+
+} // namespace ImportFilters
+
+} // namespace kalvio

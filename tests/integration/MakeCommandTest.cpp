@@ -1,0 +1,174 @@
+// `kalvio make` run as a script runs it: the real executable, a deck made by LibreOffice, a video
+// made by ffmpeg, and `kalvio info` reading the project it wrote.
+#include "integration/DeckFixtures.h"
+#include "support/TestMedia.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KalvioRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+KalvioRun runKalvio(const QStringList& args, const QString& home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KALVIO_EXECUTABLE), args);
+    if (!p.waitForFinished(600000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+class MakeCommandTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QString video;
+    QString deck;
+
+    void SetUp() override
+    {
+        QDir(home.path()).mkpath(QStringLiteral("tmp"));
+        video = home.filePath(QStringLiteral("talk.mp4"));
+        ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 4));
+        deck = kalvio::test::DeckFixture(QStringLiteral("libreoffice-titles.pptx"));
+        ASSERT_FALSE(deck.isEmpty());
+    }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(home.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    QJsonObject info(const QString& project)
+    {
+        const KalvioRun r = runKalvio({QStringLiteral("info"), project}, home.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out).object();
+    }
+    static QStringList times(const QJsonObject& o)
+    {
+        QStringList t;
+        for (const QJsonValue& row : o.value(QStringLiteral("syncList")).toArray())
+            t << row.toObject().value(QStringLiteral("time")).toString();
+        return t;
+    }
+    static QStringList entries(const QJsonObject& o)
+    {
+        QStringList out;
+        for (const QJsonValue& v : o.value(QStringLiteral("items")).toArray()) {
+            const QJsonObject item = v.toObject();
+            if (item.value(QStringLiteral("intPPTNum")).toInt() < 0)
+                out << QStringLiteral("%1 %2").arg(item.value(QStringLiteral("intPPTNum")).toInt())
+                           .arg(QFileInfo(item.value(QStringLiteral("strSynFile")).toString()).fileName());
+        }
+        return out;
+    }
+};
+
+TEST_F(MakeCommandTest, BuildsAProjectThatInfoReadsAndAddsToIt)
+{
+    const QString picture = write(QStringLiteral("photo.jpg"), "not looked at");
+    const QString project = home.filePath(QStringLiteral("talk.nct"));
+    const KalvioRun made = runKalvio({QStringLiteral("make"), project, QStringLiteral("--media"), video,
+                                      QStringLiteral("--deck"), deck, QStringLiteral("--add"), picture,
+                                      QStringLiteral("--add"), QStringLiteral("https://example.org/notes"),
+                                      QStringLiteral("--times"), QStringLiteral("auto:5,10"), QStringLiteral("--template"),
+                                      QStringLiteral("Studio"), QStringLiteral("--title"), QStringLiteral("Quarterly results"),
+                                      QStringLiteral("--presenter"), QStringLiteral("A. Speaker")},
+                                     home.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out.trimmed(), project.toUtf8());
+
+    const QJsonObject o = info(project);
+    EXPECT_EQ(o.value(QStringLiteral("strMediaFile")).toString(), video);
+    EXPECT_TRUE(o.value(QStringLiteral("strTemplateDir")).toString().endsWith(QStringLiteral("/Studio")))
+        << o.value(QStringLiteral("strTemplateDir")).toString().toStdString();
+    EXPECT_EQ(o.value(QStringLiteral("udtPresenterInfo")).toObject().value(QStringLiteral("strTitle")).toString(),
+              QStringLiteral("Quarterly results"));
+    EXPECT_EQ(entries(o), (QStringList{"-3 talk.mp4", "-4 libreoffice-titles.pptx", "-1 photo.jpg", "-6 notes"}));
+    // Slide 5 advances after 12 s; every other slide takes the default 10 s.
+    const QStringList synced = times(o);
+    ASSERT_GE(synced.size(), 5) << made.err.toStdString();
+    EXPECT_EQ(synced.mid(0, 5), (QStringList{"00:00:05.000", "00:00:15.000", "00:00:25.000", "00:00:35.000", "00:00:45.000"}));
+    const QStringList rows = o.value(QStringLiteral("slideList")).toVariant().toStringList();
+    EXPECT_TRUE(rows.contains(QStringLiteral("photo"))) << rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("https://example.org/notes")));
+
+    // Opened again and re-timed at given seconds in slide order; the media is kept.
+    const KalvioRun again = runKalvio({QStringLiteral("make"), project, QStringLiteral("--times"), QStringLiteral("1,2,3")},
+                                      home.path());
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    const QJsonObject reopened = info(project);
+    EXPECT_EQ(times(reopened).mid(0, 3), (QStringList{"00:00:01.000", "00:00:02.000", "00:00:03.000"}));
+    EXPECT_EQ(entries(reopened), entries(o));
+}
+
+TEST_F(MakeCommandTest, AMissingDeckOfAnExistingProjectIsAWarningAndItsSlideRecordsAreKept)
+{
+    const QString copy = home.filePath(QStringLiteral("moved.pptx"));
+    ASSERT_TRUE(QFile::copy(deck, copy));
+    const QString project = home.filePath(QStringLiteral("p.nct"));
+    ASSERT_EQ(runKalvio({QStringLiteral("make"), project, QStringLiteral("--deck"), copy}, home.path()).status, 0);
+    const QStringList before = times(info(project));
+    ASSERT_FALSE(before.isEmpty()) << "automatic timing runs after a deck import";
+    ASSERT_TRUE(QFile::remove(copy));
+
+    const KalvioRun r = runKalvio({QStringLiteral("make"), project, QStringLiteral("--title"), QStringLiteral("Moved")}, home.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("moved.pptx could not be found")) << r.err.toStdString();
+    QFile saved(project);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray xml = saved.readAll();
+    EXPECT_EQ(xml.count("<SynInfo>"), before.size()) << "every slide's record is written back";
+    EXPECT_TRUE(xml.contains("Moved"));
+}
+
+TEST_F(MakeCommandTest, EachBadArgumentIsToldAndNoFileIsWritten)
+{
+    const QString junkVideo = write(QStringLiteral("broken.mp4"), QByteArray(4096, 'x'));
+    const QString junkDeck = write(QStringLiteral("broken.pptx"), QByteArray("PK but not a deck"));
+    const QString notes = write(QStringLiteral("notes.txt"), "text");
+    const QString project = home.filePath(QStringLiteral("never.nct"));
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("--media"), home.filePath(QStringLiteral("absent.mp4"))}, "absent.mp4 cannot be found."},
+        {{QStringLiteral("--template"), QStringLiteral("NoSuchTemplate")}, "The template \"NoSuchTemplate\" is not in the template library"},
+        {{QStringLiteral("--media"), junkVideo}, "broken.mp4 cannot be played"},
+        {{QStringLiteral("--media"), notes}, "notes.txt is not an audio or video file Kalvio imports."},
+        {{QStringLiteral("--deck"), junkDeck}, "broken.pptx"},
+        {{QStringLiteral("--add"), notes}, "notes.txt is not an image, HTML page or Flash file."},
+        {{QStringLiteral("--deck"), video, QStringLiteral("--media"), video}, "talk.mp4 is not a presentation Kalvio imports."},
+        {{QStringLiteral("--times"), QStringLiteral("1,2")}, "--times needs slides"},
+    };
+    for (const auto& c : cases) {
+        const KalvioRun r = runKalvio(QStringList{QStringLiteral("make"), project} + c.args, home.path());
+        const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.status, 1) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err.trimmed().count('\n'), 0) << what << ": one message, " << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(project)) << what;
+    }
+    const KalvioRun usage = runKalvio({QStringLiteral("make"), project, QStringLiteral("--times")}, home.path());
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_FALSE(QFileInfo::exists(project));
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+// The import command driven as the author drives it: menu entries, the tool bar's menu, the tree's
+// preselection and the file dialog's answers, with a fake deck converter and player.
+#include "resources/DeckConverter.h"
+#include "resources/ImportController.h"
+#include "resources/ImportFilters.h"
+#include "support/TimelineFakes.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+using namespace kalvio::testing;
+
+namespace {
+
+// Adds `slides` slides per conversion, as the real converter does: items and slide-list rows.
+class FakeDeck : public DeckConverter {
+public:
+    int slides = 3;
+    QStringList converted;
+    bool ConvertPowerPoint(Project& project, const QString& path) override
+    {
+        converted << path;
+        for (int i = 0; i < slides; ++i) {
+            clsSlideSyn s;
+            s.strSynTopic = QStringLiteral("%1 slide %2").arg(QFileInfo(path).baseName()).arg(i + 1);
+            s.intPPTNum = static_cast<qint16>(256 + i);
+            s.intPPTIndex = static_cast<qint16>(i + 1);
+            s.intListNum = static_cast<qint16>(project.slideList.count());
+            project.slideList.appendRow(s.strSynTopic);
+            project.colSlideSyn.Add(s);
+        }
+        return slides > 0;
+    }
+};
+
+struct ContentCall {
+    qint16 mode;
+    QString path;
+    bool browse;
+    bool operator==(const ContentCall&) const = default;
+};
+
+class ImportCommandTest : public ::testing::Test {
+protected:
+    TimelineRig rig;
+    FakeDeck deck;
+    QVector<ContentCall> content;
+    int autoTimings = 0;
+    std::unique_ptr<ImportController> import;
+
+    void SetUp() override
+    {
+        ImportHooks hooks;
+        hooks.showContentDialog = [this](qint16 mode, const QString& path, bool browse) {
+            content.append({mode, path, browse});
+        };
+        hooks.showAutoTiming = [this] { ++autoTimings; };
+        import = std::make_unique<ImportController>(rig.project, rig.prompter, *rig.session, deck,
+                                                    rig.dir.path(), hooks);
+        rig.project.resourceTree.BuildResourceTree();
+    }
+
+    // A real file, so that the replacement's existence check passes.
+    QString file(const QString& name)
+    {
+        const QString path = rig.dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return path;
+    }
+    void answerFile(const QString& path, int filterIndex1)
+    {
+        rig.prompter.fileAnswers.push_back({path, filterIndex1 - 1});
+    }
+    QStringList children(const QString& category) const
+    {
+        QStringList out;
+        for (const TreeNodeInfo& n : rig.project.resourceTree.nodesInOrder()) {
+            if (n.parent == category)
+                out << n.key + QLatin1Char('=') + n.caption;
+        }
+        return out;
+    }
+    int count(qint16 kind) const
+    {
+        int n = 0;
+        for (const auto& item : rig.project.colSlideSyn)
+            n += item->intPPTNum == kind ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(ImportFilters, StoredEntriesKeepTheirTextsAndIndexes)
+{
+    using namespace ImportFilters;
+    const QString nineWm = QStringLiteral(
+        "Window Media files (*.wmv,*.asf,*.wma)|*.wmv;*.asf;*.wma|Windows audio and video files (*.avi,*.wav)|*.avi;*.wav"
+        "|Movie files (*.mpg,*.mpeg,*mpa)|*.mpg;*.mpeg;*mpa|MP3 and MIDI (*.mp3,*mid,*.midi)|*.mp3;*mid;*.midi"
+        "|Powerpoint Presentations ((*.ppt,*.pps,*.pptx,*.ppsx)|*.ppt;*.pps;*.pptx;*.ppsx|Image Files(*.jpg,*.gif,*.png)"
+        "|*.gif;*.jpg;*.png|HTML Files(*.htm,*.html)|*.htm;*.html|Flash(*.swf)|*.swf|URLs|");
+    EXPECT_EQ(storedText(allTypes(true).mid(0, 9)), nineWm);
+    const auto real = allTypes(false);
+    EXPECT_EQ(real[0].description, QStringLiteral("video files (*.rmvb,*.rm,*.ra,*.mov)"));
+    EXPECT_EQ(real[3].description, QStringLiteral("MP3 (*.mp3)"));
+    EXPECT_EQ(real[4].description, QStringLiteral("Powerpoint Presentations (*.ppt,*.pps,*.pptx,*.ppsx)"));
+    EXPECT_EQ(mediaFirstImport(false)[3].description, QStringLiteral("MP3(*.mp3)"));
+    EXPECT_EQ(storedText(mediaReplacement(false).mid(0, 1)), QStringLiteral("Real Media files (*.rm,*.ra,*.mov)|*.rm;*.ra;*.mov"));
+    EXPECT_EQ(storedText(mediaReplacement(true).mid(0, 1)), QStringLiteral("Windows Media files (*.wmv,*.asf,*.wma)|*.wmv;*.asf;*.wma"));
+    EXPECT_EQ(storedText(mediaFirstImport(true).mid(0, 1)), QStringLiteral("video files (*.wmv,*.asf,*.wma)|*.wmv;*.asf;*.wma"));
+    EXPECT_EQ(storedText(powerPoint().mid(0, 1)),
+              QStringLiteral("Powerpoint Presentations (*.ppt,*.pps,*.pptx,*.ppsx)|*.ppt;*.pps;*.pptx;*.ppsx"));
+
+    // Entries 10 and 11: today's formats, from the registry.
+    ASSERT_EQ(allTypes(true).size(), 11);
+    EXPECT_EQ(allTypes(true)[9].patterns, (QStringList{"*.mp4", "*.webm", "*.mkv", "*.ogg", "*.m4a", "*.flac", "*.opus"}));
+    EXPECT_EQ(allTypes(false)[10].patterns, (QStringList{"*.odp", "*.pdf"}));
+    const struct {
+        int index;
+        ImportRoute route;
+    } routes[] = {{1, ImportRoute::Media}, {4, ImportRoute::Media}, {5, ImportRoute::Deck}, {6, ImportRoute::Image},
+                  {7, ImportRoute::Page},  {8, ImportRoute::Flash}, {9, ImportRoute::Url}, {10, ImportRoute::Media},
+                  {11, ImportRoute::Deck}, {12, ImportRoute::None}};
+    for (const auto& r : routes)
+        EXPECT_EQ(routeOfAllTypesIndex(r.index), r.route) << r.index;
+
+    // The dialog applies the patterns the entries name; the URL entry shows every file.
+    const QStringList dialog = dialogText(allTypes(true)).split(QStringLiteral(";;"));
+    EXPECT_EQ(dialog[2], QStringLiteral("Movie files (*.mpg,*.mpeg,*mpa) (*.mpg *.mpeg *mpa)"));
+    EXPECT_EQ(dialog[8], QStringLiteral("URLs ()"));
+}
+
+TEST_F(ImportCommandTest, ImageEntryWithTheFirstCaptionOpensTheAllTypesDialogOnItsFirstEntry)
+{
+    rig.prompter.fileAnswers.push_back({});
+    import->importEntry(ImportFilters::kImageIndex, false);
+    ASSERT_EQ(rig.prompter.fileRequests.size(), 1);
+    EXPECT_EQ(rig.prompter.fileRequests[0].filterIndex, 0);
+    EXPECT_EQ(rig.prompter.fileRequests[0].filter, ImportFilters::dialogText(ImportFilters::allTypes(true)));
+    EXPECT_TRUE(content.isEmpty());
+    EXPECT_FALSE(rig.project.blnModified()) << "a cancelled dialog changes nothing";
+
+    // The tool bar's entry keeps the preselection: the content dialog opens at once.
+    import->importEntry(ImportFilters::kImageIndex, true);
+    EXPECT_EQ(rig.prompter.fileRequests.size(), 1);
+    EXPECT_EQ(content, (QVector<ContentCall>{{5, QString(), true}}));
+    EXPECT_FALSE(import->blnFromToolbarMenu());
+}
+
+TEST_F(ImportCommandTest, AllTypesDialogRoutesByTheEntryTheAuthorLeftItOn)
+{
+    const QString page = file(QStringLiteral("page.jpg")); // the entry decides, not the extension
+    answerFile(page, ImportFilters::kHtmlIndex);
+    import->LoadFilesCommand();
+    answerFile(QStringLiteral("http-list"), ImportFilters::kUrlIndex);
+    import->LoadFilesCommand();
+    EXPECT_EQ(content, (QVector<ContentCall>{{6, page, true}, {8, QStringLiteral("http-list"), true}}));
+
+    const QString movie = file(QStringLiteral("talk.webm"));
+    answerFile(movie, ImportFilters::kModernMediaIndex);
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.project.strMediaFile, movie);
+    EXPECT_EQ(rig.page.url, QStringLiteral("file://") + movie) << "the player got the media";
+    EXPECT_TRUE(rig.project.blnModified());
+}
+
+TEST_F(ImportCommandTest, UrlEntryNeverShowsTheFileDialog)
+{
+    import->importUrl(false);
+    import->importUrl(true);
+    EXPECT_TRUE(rig.prompter.fileRequests.isEmpty());
+    EXPECT_EQ(content, (QVector<ContentCall>{{8, QString(), false}, {8, QString(), false}}));
+    EXPECT_FALSE(import->blnFromToolbarMenu()) << "the next import button press asks again";
+    EXPECT_TRUE(rig.project.blnModified());
+}
+
+TEST_F(ImportCommandTest, SecondVideoReplacesTheFirstInPlace)
+{
+    const QString first = file(QStringLiteral("first.wmv"));
+    const QString second = file(QStringLiteral("second.avi"));
+    import->setLoadButtonCaption(QStringLiteral("Import AV Files"));
+    import->dlgFileOpen.FilterIndex = 1;
+    answerFile(first, 1);
+    import->LoadFilesCommand();
+    ASSERT_EQ(children(QStringLiteral("CVideo")), (QStringList{"Tvw1=first.wmv"}));
+    EXPECT_EQ(rig.prompter.fileRequests[0].filter, ImportFilters::dialogText(ImportFilters::mediaFirstImport(true)));
+
+    // No: nothing changes, the project stays unmodified.
+    rig.project.setModified(false);
+    rig.prompter.answers.push_back(PromptAnswer::No);
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.prompter.fileRequests.size(), 1) << "No stops before the dialog";
+    EXPECT_FALSE(rig.project.blnModified());
+
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    answerFile(second, 2);
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.prompter.messages.last(), ImportController::mediaQuestion());
+    EXPECT_EQ(rig.prompter.fileRequests.last().filter, ImportFilters::dialogText(ImportFilters::mediaReplacement(true)));
+    EXPECT_EQ(children(QStringLiteral("CVideo")), (QStringList{"Tvw1=second.avi"}));
+    EXPECT_EQ(count(KindMedia), 1);
+    EXPECT_EQ(rig.project.colSlideSyn.findByTKey(QStringLiteral("Tvw1"))->strSynFile, second);
+    EXPECT_EQ(rig.project.strMediaFile, second);
+    EXPECT_EQ(import->dlgFileOpen.FilterIndex, 2) << "the dialog keeps the entry chosen";
+}
+
+TEST_F(ImportCommandTest, DeckImportSelectsTheFirstSlideAddsTheEntryAndAsksForTiming)
+{
+    rig.settings.saveSetting(QStringLiteral("RehearseTiming"), QStringLiteral("1"));
+    rig.session->timeline.centrePlayheadAt(400);
+    rig.session->cmdNext.setEnabled(false);
+    const QString talk = file(QStringLiteral("talk.pptx"));
+    answerFile(talk, ImportFilters::kPowerPointIndex);
+    import->LoadFilesCommand();
+
+    EXPECT_EQ(deck.converted, (QStringList{talk}));
+    EXPECT_EQ(rig.project.udtProjectPaths_.strPptFile, talk);
+    EXPECT_EQ(rig.times(), (QStringList{"00:00:00.000"})) << "RehearseTiming synchronizes the first slide at the playhead, at 0";
+    EXPECT_TRUE(rig.session->cmdNext.isEnabled());
+    EXPECT_EQ(children(QStringLiteral("CPpt")), (QStringList{"Tvw1=talk.pptx"}));
+    EXPECT_EQ(autoTimings, 1);
+    const clsSlideSyn* entry = rig.project.colSlideSyn.findByTKey(QStringLiteral("Tvw1"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->intPPTNum, KindDeck);
+    EXPECT_EQ(entry->intListNum, -2);
+
+    // Without RehearseTiming the playhead stays at 0 and the first slide stays selected.
+    rig.settings.saveSetting(QStringLiteral("RehearseTiming"), QStringLiteral("0"));
+    rig.session->timeline.centrePlayheadAt(400);
+    rig.project.slideList.setCurrentRow(2);
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    answerFile(talk, ImportFilters::kPowerPointIndex);
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.session->timeline.playheadTime(), 0);
+    EXPECT_EQ(rig.project.slideList.currentRow(), 0);
+    EXPECT_TRUE(rig.times().isEmpty());
+}
+
+TEST_F(ImportCommandTest, DeckThatGivesNoSlidesLeavesNoEntry)
+{
+    deck.slides = 0;
+    answerFile(file(QStringLiteral("broken.ppt")), ImportFilters::kPowerPointIndex);
+    import->LoadFilesCommand();
+    EXPECT_TRUE(children(QStringLiteral("CPpt")).isEmpty());
+    EXPECT_EQ(autoTimings, 0);
+}
+
+TEST_F(ImportCommandTest, SecondDeckRemovesEveryOldSlideFromListSyncListAndTimeline)
+{
+    const QString first = file(QStringLiteral("first.pptx"));
+    answerFile(first, ImportFilters::kPowerPointIndex);
+    import->LoadFilesCommand();
+    rig.addContent(QStringLiteral("picture"));
+    rig.session->AutoTiming(0, 10000);
+    ASSERT_EQ(rig.times().size(), 3);
+    const QList<qint16> oldMarkers{rig.project.colSlideSyn.Item(1)->intImageIndex, rig.project.colSlideSyn.Item(3)->intImageIndex};
+
+    const QString second = file(QStringLiteral("second.odp"));
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    answerFile(second, ImportFilters::kModernDeckIndex);
+    import->LoadFilesCommand();
+
+    EXPECT_EQ(rig.prompter.messages.last(), ImportController::deckQuestion());
+    EXPECT_EQ(rig.project.slideList.rows(),
+              (QStringList{"picture", "second slide 1", "second slide 2", "second slide 3"}));
+    EXPECT_TRUE(rig.times().isEmpty());
+    for (qint16 marker : oldMarkers)
+        EXPECT_FALSE(rig.project.markers.at(marker).visible) << marker;
+    EXPECT_EQ(children(QStringLiteral("CPpt")), (QStringList{"Tvw1=second.odp"}));
+    EXPECT_EQ(count(KindDeck), 1);
+    EXPECT_EQ(autoTimings, 2);
+}
+
+TEST_F(ImportCommandTest, PowerPointDialogLeavesTheIndexAtOneSoTheButtonNextOpensTheMediaDialog)
+{
+    import->setLoadButtonCaption(QStringLiteral("Import PowerPoint "));
+    import->dlgFileOpen.FilterIndex = ImportFilters::kPowerPointIndex;
+    answerFile(file(QStringLiteral("a.ppt")), 1);
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.prompter.fileRequests[0].filter, ImportFilters::dialogText(ImportFilters::powerPoint()));
+    EXPECT_EQ(import->dlgFileOpen.FilterIndex, 1);
+
+    rig.prompter.fileAnswers.push_back({});
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.prompter.fileRequests[1].filter, ImportFilters::dialogText(ImportFilters::mediaFirstImport(true)));
+}
+
+TEST_F(ImportCommandTest, RealMediaProjectOffersItsOwnFilters)
+{
+    rig.project.blnWindowsMedia = false;
+    rig.prompter.fileAnswers.push_back({});
+    import->LoadFilesCommand();
+    const QStringList entries = rig.prompter.fileRequests[0].filter.split(QStringLiteral(";;"));
+    EXPECT_TRUE(entries[0].startsWith(QStringLiteral("video files (*.rmvb,*.rm,*.ra,*.mov)")));
+    EXPECT_TRUE(entries[3].startsWith(QStringLiteral("MP3 (*.mp3)")));
+}
+
+TEST_F(ImportCommandTest, FilesFromOutsideAreImportedByTheirType)
+{
+    const QString movie = file(QStringLiteral("talk.mp4"));
+    const QString slides = file(QStringLiteral("talk.pdf"));
+    const QString picture = file(QStringLiteral("photo.png"));
+    const QString notes = file(QStringLiteral("notes.txt"));
+    EXPECT_TRUE(import->importFile(movie));
+    EXPECT_TRUE(import->importFile(slides));
+    EXPECT_TRUE(import->importFile(picture));
+    EXPECT_TRUE(import->importFile(QStringLiteral("HTTP://example.org/a")));
+    EXPECT_FALSE(import->importFile(notes));
+    EXPECT_FALSE(import->importFile(rig.dir.path())) << "a folder";
+    EXPECT_EQ(rig.project.strMediaFile, movie);
+    EXPECT_EQ(deck.converted, (QStringList{slides}));
+    EXPECT_EQ(content, (QVector<ContentCall>{{5, picture, true}, {8, QStringLiteral("HTTP://example.org/a"), true}}));
+    ASSERT_EQ(rig.prompter.messages.size(), 2);
+    EXPECT_EQ(rig.prompter.messages[0], ImportController::unknownDropMessage().arg(QStringLiteral("notes.txt")));
+
+    // A second media file asks first; No keeps the first.
+    rig.prompter.answers.push_back(PromptAnswer::No);
+    EXPECT_FALSE(import->importFile(file(QStringLiteral("other.mp3"))));
+    EXPECT_EQ(rig.project.strMediaFile, movie);
+}
+
+} // namespace
