@@ -5,6 +5,7 @@
 #include "shell/CommandLine.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <clocale>
@@ -48,7 +49,10 @@ int main(int argc, char** argv)
         return runConvertCommand({cl.deckPath, cl.deckFormat, cl.outDir, QCoreApplication::applicationDirPath()});
     }
     case CommandMode::Make: {
-        QCoreApplication core(argc, argv);
+        // The synchronization commands are actions of the GUI module; no window is ever shown.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication core(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
         return runMakeCommand(cl.make, QCoreApplication::applicationDirPath());

@@ -61,6 +61,11 @@ ImportUi::ImportUi(Project& project, Prompter& prompter, TimelineSession& sessio
 
 ImportUi::~ImportUi() = default;
 
+FileTreeView* ImportUi::treeView() const
+{
+    return m_view;
+}
+
 ImportHooks ImportUi::hooks()
 {
     ImportHooks h;

@@ -35,7 +35,7 @@ public:
 
     ImportController& controller() { return m_import; }
     ResourceTreeController& tree() { return m_tree; }
-    FileTreeView* treeView() const { return m_view; }
+    FileTreeView* treeView() const;
 
     // The "Synchronize Content" dialog the content imports open.
     void setContentDialog(ContentDialog dialog) { m_contentDialog = std::move(dialog); }

@@ -81,7 +81,7 @@ TEST_F(ImportWindowTest, ADroppedVideoBecomesTheMediaAndPlaysThenTheTreeDeletesI
     EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
 
     const QString video = dir.filePath(QStringLiteral("talk.mp4"));
-    ASSERT_TRUE(testing::MakeTestMedia(video, 3));
+    ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 3));
     drop({video});
     ASSERT_TRUE(QTest::qWaitFor([&] { return project.strMediaFile == video; }, 5000));
     EXPECT_TRUE(project.blnModified());

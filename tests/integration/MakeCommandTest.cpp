@@ -27,6 +27,7 @@ KalvioRun runKalvio(const QStringList& args, const QString& home)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/tmp"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KALVIO_EXECUTABLE), args);
     if (!p.waitForFinished(600000))
@@ -43,6 +44,7 @@ protected:
     void SetUp() override
     {
         QDir(home.path()).mkpath(QStringLiteral("tmp"));
+        QFile(home.filePath(QStringLiteral("tmp"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         video = home.filePath(QStringLiteral("talk.mp4"));
         ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 4));
         deck = kalvio::test::DeckFixture(QStringLiteral("libreoffice-titles.pptx"));
