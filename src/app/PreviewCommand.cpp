@@ -75,7 +75,9 @@ int runPreviewCommand(const QString& projectPath, const QString& programDir)
     }
     project.strWorkRoot = folders.root;
     project.udtProjectPaths_.strDataDir = folders.tempData;
-    project.blnWindowsMedia = settings.setting(QStringLiteral("objPlayer")).toLower() == QLatin1String("mediaplayer");
+    // The player kind of the settings; a first run has Windows Media.
+    const QString player = settings.setting(QStringLiteral("objPlayer")).toLower();
+    project.blnWindowsMedia = player.isEmpty() || player == QLatin1String("mediaplayer");
     const QString format = settings.setting(QStringLiteral("SavePptAS")).toLower();
     project.strSavePptAs = format.isEmpty() ? QStringLiteral("htm") : format;
     ProjectFileServices services;
