@@ -23,6 +23,8 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     prompter.setOwner(window.get());
     window->hostSynchronization(sync);
     QObject::connect(window.get(), &MainWindow::tabChanged, &sync, &SynchronizationUi::tabChanged);
+    preview = std::make_unique<PreviewParts>(PreviewParts::Setup{&project, &settings, &prompter, &session.bridge,
+                                                                 programDir, backends.tasks, window.get()});
 
     ProjectFileServices files;
     files.prompter = &prompter;
@@ -32,6 +34,11 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     files.templates = &templateSelection;
     // Markers of an opened project stand where the timeline shows their times.
     files.markerLeft = [this](qint32 ms) { return session.timeline.markerLeftFor(ms); };
+    // The playable copy of an opened project's media is made once the opening is over.
+    files.mediaOpened = [this](const QString& media) {
+        QMetaObject::invokeMethod(&preview->controller, [this, media] { preview->controller.mediaChanged(media); },
+                                  Qt::QueuedConnection);
+    };
     const QString codePage = settings.setting(QStringLiteral("ProjectCodePage"));
     if (!codePage.isEmpty())
         files.codePage = codePage;
@@ -67,6 +74,7 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
 
 AppParts::~AppParts()
 {
+    preview.reset();
     recovery.reset();
     taskProgress.reset();
     shell.reset();

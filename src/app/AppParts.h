@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PreviewParts.h"
 #include "platform/MpvPlayer.h"
 #include "projectfile/LibraryTemplateSelection.h"
 #include "projectfile/PasswordVault.h"
@@ -66,6 +67,8 @@ public:
     std::unique_ptr<RecoveryController> recovery;
     // Null when no task runner was given.
     std::unique_ptr<TaskProgressDialog> taskProgress;
+    // The "&Preview" tab and the playable copies of the media.
+    std::unique_ptr<PreviewParts> preview;
 
 private:
     PlayerSwitchHooks switchHooks();

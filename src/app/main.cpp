@@ -2,6 +2,7 @@
 #include "app/ConvertCommand.h"
 #include "app/InfoCommand.h"
 #include "app/MakeCommand.h"
+#include "app/PreviewCommand.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
@@ -56,6 +57,12 @@ int main(int argc, char** argv)
         std::setlocale(LC_NUMERIC, "C");
         QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
         return runMakeCommand(cl.make, QCoreApplication::applicationDirPath());
+    }
+    case CommandMode::Preview: {
+        QCoreApplication core(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
+        return runPreviewCommand(cl.projectPath, QCoreApplication::applicationDirPath());
     }
     case CommandMode::Gui:
         break;

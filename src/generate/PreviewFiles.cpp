@@ -101,6 +101,7 @@ PreviewPage WritePreviewFiles(GenerationContext& context, const PreviewInputs& i
                             ? exportFrame
                             : in.data.programDir + QStringLiteral("/shares/pptview.htm");
     page.mediaFileName = in.playableMediaFile.isEmpty() ? in.strMediaFile : in.playableMediaFile;
+    page.playsCopy = !in.playableMediaFile.isEmpty();
     return page;
 }
 

@@ -36,6 +36,7 @@ struct PreviewPage {
     QString playlistUrl;        // for "MediaPlayer" (URL) or "RealPlayer" (SetSource)
     QString pptTopSource;       // for "PPTTop" of a template that is not assembled
     QString mediaFileName;      // for the player's fileName: the playable copy when there is one
+    bool playsCopy = false;     // mediaFileName is a browser-playable copy of the project's media
 };
 
 // "file://" followed by the absolute path. Cannot fail.

@@ -25,6 +25,9 @@ struct ProjectFileServices {
     // Left position of a marker for a time. The timeline places markers again by its own
     // geometry; without it the markers are placed for the start-up view.
     std::function<qint32(qint32)> markerLeft;
+    // Told the media file of an opened project once the player has it (browser-playable copies
+    // are made from here); may be empty.
+    std::function<void(const QString&)> mediaOpened;
 };
 
 // The x of a time on the timeline as it stands after start-up (no scrolling, no zoom): 20 units

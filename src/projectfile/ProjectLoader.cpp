@@ -88,6 +88,8 @@ void ProjectLoader::loadMediaAndDeck()
 {
     if (!m_media.isEmpty() && m_services.player)
         m_services.player->SetMPFile(m_media);
+    if (!m_media.isEmpty() && m_services.mediaOpened)
+        m_services.mediaOpened(m_media);
     if (!m_deck.isEmpty()) {
         m_project.udtProjectPaths_.strPptFile = m_deck;
         if (!isReadableFile(m_deck)) {

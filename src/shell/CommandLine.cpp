@@ -64,14 +64,14 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         cl.mode = CommandMode::Help;
         return cl;
     }
-    if (first == QLatin1String("info")) {
+    if (first == QLatin1String("info") || first == QLatin1String("preview")) {
         if (rest.size() != 2) {
             cl.mode = CommandMode::UsageError;
-            cl.error = rest.size() < 2 ? QStringLiteral("info: a project file is needed")
+            cl.error = rest.size() < 2 ? QStringLiteral("%1: a project file is needed").arg(first)
                                        : QStringLiteral("Unexpected argument: %1").arg(rest.at(2));
             return cl;
         }
-        cl.mode = CommandMode::Info;
+        cl.mode = first == QLatin1String("info") ? CommandMode::Info : CommandMode::Preview;
         cl.projectPath = rest.at(1);
         return cl;
     }
@@ -107,6 +107,8 @@ QString UsageText()
         "  kalvio convert DECK [--format jpg|gif|png|htm] [--out DIR]\n"
         "                            convert a deck as an import does; print its slides as JSON\n"
         "%1"
+        "  kalvio preview PROJECT.nct\n"
+        "                            write the preview files; print the address the preview shows\n"
         "  kalvio --version          print the version\n"
         "  kalvio --help             print this help\n")
         .arg(MakeUsageText());

@@ -7,11 +7,11 @@
 
 namespace kalvio {
 
-enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert, Make };
+enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert, Make, Preview };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Gui;
-    QString projectPath; // GUI: the project to open ("" for none); Info: the project to print
+    QString projectPath; // GUI: the project to open ("" for none); Info: the project to print; Preview: the project
     QString error;       // UsageError: what was wrong
     // Convert: the deck, the slide format ("" for the one the settings choose) and the folder the
     // slides go into ("" for the work folder).

@@ -1,6 +1,7 @@
 #include "timeline/TimelineSession.h"
 
 #include "timeline/AutoTiming.h"
+#include "model/Project.h"
 
 namespace kalvio {
 
@@ -24,6 +25,17 @@ TimelineSession::TimelineSession(Project& project, SettingsStore& settings, Prom
 void TimelineSession::AutoTiming(qint32 lngTime, qint32 lngDefaultTime)
 {
     kalvio::AutoTiming(m_project, commands, lngTime, lngDefaultTime);
+}
+
+void TimelineSession::tabChanged(int previous, int current, const QString& backgroundPicture)
+{
+    constexpr int synchronizeTab = 1;
+    if (previous == synchronizeTab && current != synchronizeTab && bridge.blnPlayerReady()
+        && bridge.strPlayState() == QLatin1String("Playing"))
+        bridge.StopPlayer();
+    syncList.NormalizeLevels();
+    if (current == synchronizeTab && previous != synchronizeTab)
+        bridge.SetMPFile(m_project.strMediaFile.isEmpty() ? backgroundPicture : m_project.strMediaFile);
 }
 
 } // namespace kalvio

@@ -35,6 +35,12 @@ public:
     // Runs automatic timing with the dialog's values.
     void AutoTiming(qint32 lngTime, qint32 lngDefaultTime);
 
+    // The tab change as it concerns the player and the outline (tabs 0..4, 1 is "Import /
+    // &Synchonize"): leaving tab 1 while the player reports "Playing" stops it; the outline levels
+    // are repaired on every change; entering tab 1 hands the player the media again, or
+    // `backgroundPicture` while the project has none.
+    void tabChanged(int previous, int current, const QString& backgroundPicture);
+
 private:
     Project& m_project;
 };

@@ -74,13 +74,7 @@ void SynchronizationUi::loadPlayer(bool windowsMedia)
 
 void SynchronizationUi::tabChanged(int previous, int current)
 {
-    constexpr int synchronizeTab = 1;
-    if (previous == synchronizeTab && current != synchronizeTab && m_session.bridge.blnPlayerReady()
-        && m_session.bridge.isPlaying())
-        m_session.bridge.StopPlayer();
-    m_session.syncList.NormalizeLevels();
-    if (current == synchronizeTab)
-        m_session.bridge.SetMPFile(m_project.strMediaFile.isEmpty() ? backgroundPicture() : m_project.strMediaFile);
+    m_session.tabChanged(previous, current, backgroundPicture());
 }
 
 void SynchronizationUi::showAutoTiming(QWidget* parent)

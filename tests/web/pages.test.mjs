@@ -183,6 +183,20 @@ describe('page engine', () => {
     });
   }
 
+  for (const template of [{ dir: 'default', style: 'CSS', family: 'wm' }, { dir: 'Studio', style: 'HTML-Frame', family: 'wm' }]) {
+    test('an address with "&" in its query is followed as written (' + template.style + ')', async () => {
+      const address = 'http://127.0.0.1:9/search?q=a&lang=en&x=%3C';
+      const items = [...sampleItems(material), { file: address, topic: 'Search', time: 9000, pptNum: -6, level: 1, child: 0 }];
+      const dest = publishSample('amp-' + template.dir, { template, items });
+      const { page, errors } = await open('file://' + path.join(dest, 'web', 'default.htm'));
+      await until(() => page.evaluate(() => document.body.classList.contains('kv-loaded')), 'the data');
+      const got = await page.evaluate(() => Kalvio.state.items.map((it) => it.url).filter((u) => u.indexOf('search') >= 0));
+      assert.deepEqual(got, [address]);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
   test('media that a browser cannot play: the slides follow a silent clock and say so', async () => {
     const dest = publishSample('rtsp', { template: { dir: 'rmLecture', style: 'CSS', family: 'rm' } });
     fs.writeFileSync(path.join(dest, 'index.ram'), ramText('rtsp://media.example/talk.rm', false));

@@ -87,6 +87,14 @@ var Kalvio = (function () {
     });
   }
 
+  // Addresses and file names come from the data script unencoded, except that its UTF-8 form
+  // writes "&", "<" and ">" as the entities XML text needs: those are turned back.
+  function decodeXmlText(s) {
+    return String(s == null ? '' : s).replace(/&(amp|lt|gt);/g, function (m, e) {
+      return e === 'amp' ? '&' : (e === 'lt' ? '<' : '>');
+    });
+  }
+
   function plainText(s) {
     return decodeEntities(String(s == null ? '' : s).replace(/<br\s*\/?>/gi, ' ')).trim();
   }
@@ -357,7 +365,7 @@ var Kalvio = (function () {
     var items = [];
     list.forEach(function (e, i) {
       if (!e || typeof e !== 'object') return;
-      var href = String(e.href == null ? '' : e.href);
+      var href = decodeXmlText(e.href);
       var kind = Number(e.kind) || 0;
       if (kind < 1 || kind > 5) kind = guessKind(href);
       var level = Math.min(3, Math.max(1, Math.round(Number(e.level) || 1)));
@@ -619,7 +627,7 @@ var Kalvio = (function () {
       if (el.introBox) el.introBox.hidden = !plainText(g_Intro);
     }
     if (el.logo) {
-      var logo = String(g_Logo || '').trim();
+      var logo = decodeXmlText(g_Logo || '').trim();
       var url = logo ? resolveRef(logo) : '';
       if (url && isShowableUrl(url)) {
         el.logo.onerror = function () { el.logo.hidden = true; };
