@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 Q_LOGGING_CATEGORY(lcSlideViewer, "kalvio.slideview")
 
@@ -21,7 +22,8 @@ namespace kalvio {
 namespace {
 
 // Sets the location of PPTSld inside PPTTop without a history entry; false when the page has no
-// such frames. Frames of another origin may still be found and sent elsewhere.
+// such frames. Frames of another origin may still be found and sent elsewhere. A picture shown in
+// the frame is fitted into it, as a slide is, rather than shown at its own size with scroll bars.
 QString frameScript(const QUrl& address)
 {
     const QByteArray quoted = QJsonDocument(QJsonArray{QJsonValue(address.toString(QUrl::FullyEncoded))}).toJson(QJsonDocument::Compact);
@@ -30,6 +32,21 @@ QString frameScript(const QUrl& address)
                           "    var top = window.frames['PPTTop'];"
                           "    var sld = top && top.frames['PPTSld'];"
                           "    if (!sld) return false;"
+                          "    try {"
+                          "      var el = top.document.getElementById('PPTSld');"
+                          "      if (el && !el.kalvioFits) {"
+                          "        el.kalvioFits = true;"
+                          "        el.addEventListener('load', function () {"
+                          "          try {"
+                          "            var d = el.contentDocument;"
+                          "            if (!d || !/^image\\//.test(d.contentType) || !d.images.length) return;"
+                          "            d.documentElement.style.height = '100%';"
+                          "            d.body.style.cssText = 'margin:0;height:100%;overflow:hidden;background:#fff';"
+                          "            d.images[0].style.cssText = 'display:block;width:100%;height:100%;object-fit:contain';"
+                          "          } catch (e) {}"
+                          "        });"
+                          "      }"
+                          "    } catch (e) {}"
                           "    sld.location.replace(a[0]);"
                           "    return true;"
                           "  } catch (e) { return false; }"
@@ -43,6 +60,11 @@ SlidePageViewer::SlidePageViewer(QString programDir, QWidget* parent)
     : QWebEngineView(parent)
     , m_programDir(std::move(programDir))
 {
+    // The frame pages are files, and the slide frame in them takes web addresses and the Flash
+    // player page served on the loopback interface.
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // A Flash movie or a page with sound plays it when shown, as the presentation will.
+    settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     connect(this, &QWebEngineView::loadStarted, this, [this] { m_loading = true; });
     connect(this, &QWebEngineView::loadFinished, this, &SlidePageViewer::onLoadFinished);
 }
