@@ -37,7 +37,7 @@ SlideListController::SlideListController(Project& project, Prompter& prompter, T
     cmdListEdit.setObjectName(QStringLiteral("cmdListEdit"));
     cmdListEdit.setText(QStringLiteral("&Edit"));
     cmdListEdit.setToolTip(QStringLiteral("Edit"));
-    // Disabled until the player has reported a state and a selection has shown an entry.
+    // Disabled until a selection has shown an entry.
     for (QAction* a : {&cmdListUp, &cmdListDown, &cmdListDelete})
         a->setEnabled(false);
     connect(&cmdListUp, &QAction::triggered, this, &SlideListController::MoveUp);
@@ -70,17 +70,19 @@ clsSlideSyn* SlideListController::selectedItem() const
 
 void SlideListController::updateButtons()
 {
-    if (!m_session.bridge.blnPlayerReady())
-        return;
-    if (m_session.bridge.strPlayState() == QLatin1String("Playing")) {
+    // A player that has not reported a state yet plays nothing: the buttons follow the selection
+    // from the start. (The player host reports nothing for the background picture it shows while
+    // the project has no media, so waiting for a report would leave them disabled until media
+    // comes.)
+    if (m_session.bridge.blnPlayerReady() && m_session.bridge.strPlayState() == QLatin1String("Playing")) {
         m_session.cmdNext.setEnabled(true);
         return;
     }
     const SlideListModel& list = m_project.slideList;
     const int row = list.currentRow();
     cmdListDelete.setEnabled(list.count() > 0);
-    cmdListUp.setEnabled(row != 0);
-    cmdListDown.setEnabled(row != list.count() - 1);
+    cmdListUp.setEnabled(row > 0);
+    cmdListDown.setEnabled(row >= 0 && row != list.count() - 1);
 }
 
 SlideDisplay SlideListController::displayFor(const clsSlideSyn& item) const

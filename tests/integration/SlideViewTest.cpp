@@ -1,12 +1,16 @@
 #include "app/AppParts.h"
+#include "app/Application.h"
 #include "integration/DeckFixtures.h"
 #include "model/Project.h"
 #include "platform/FlashPlayerHost.h"
 #include "platform/GifWriter.h"
 #include "platform/OfficeDeckConverter.h"
 #include "platform/SlidePageViewer.h"
+#include "projectfile/XmlProjectFile.h"
 #include "resources/SlideListController.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TempEnv.h"
+#include "util/FileHelpers.h"
 #include "ui/MainWindow.h"
 #include "ui/SynchronizationUi.h"
 #include "util/SettingsStore.h"
@@ -15,6 +19,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -338,6 +344,127 @@ TEST(SlideView, PicturesShowInThePictureBox)
     QFile::remove(gone);
     rig.project.slideList.setCurrentRow(3);
     EXPECT_TRUE(pictureShows(qRgb(0x10, 0x90, 0x90)));
+}
+
+// The program itself, started on a project with a deck and one entry of every other kind: the
+// deck is converted to pages on opening and its first slide shows in the frame page; then each
+// entry shows when its row is selected.
+TEST(SlideView, TheRunningProgramShowsEveryKindOfEntry)
+{
+    const QString deck = kalvio::test::DeckFixture(QStringLiteral("powerpoint-titles.pptx"));
+    ASSERT_FALSE(deck.isEmpty());
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("tmp"))));
+    ASSERT_TRUE(kalvio::test::writeTextFile(home.filePath(QStringLiteral("config/Kalvio/Kalvio.conf")),
+                                            "[Settings]\nFirstRun=1\nStartWithLoadProWin=0\nSavePptAS=htm\n"));
+    kalvio::test::ScopedEnv config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    kalvio::test::ScopedEnv cache("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")));
+    kalvio::test::ScopedEnv state("XDG_STATE_HOME", home.filePath(QStringLiteral("state")));
+    kalvio::test::ScopedEnv machine("KALVIO_MACHINE_SETTINGS", home.filePath(QStringLiteral("machine.conf")));
+    kalvio::test::ScopedEnv tmp("TMPDIR", home.filePath(QStringLiteral("tmp")));
+
+    QImage yellow(200, 150, QImage::Format_RGB32);
+    yellow.fill(qRgb(0xf0, 0xe0, 0x20));
+    const QString image = home.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(yellow.save(image));
+    const QString html = home.filePath(QStringLiteral("red.htm"));
+    ASSERT_TRUE(writeFile(html, page("Red", "#d01010")));
+    const QString swf = home.filePath(QStringLiteral("movie.swf"));
+    ASSERT_TRUE(writeFile(swf, tinySwf(qRgb(0x20, 0x60, 0xc0))));
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("web/index.html")), page("Green", "#10a040")));
+    WebServer server(home.filePath(QStringLiteral("web")));
+    ASSERT_FALSE(server.base.isEmpty()) << "the web server did not start";
+    const QString address = server.base + QStringLiteral("index.html");
+
+    const QString file = home.filePath(QStringLiteral("talk.nct"));
+    {
+        Project project;
+        auto add = [&](qint16 kind, const QString& path, bool listed) {
+            clsSlideSyn item;
+            item.intPPTNum = kind;
+            item.strSynFile = path;
+            item.strSynTopic = kind == KindUrl ? path : FileNameOf(path);
+            item.strTKey = project.nextNodeKey();
+            item.intListNum = listed ? static_cast<qint16>(project.slideList.count()) : -1;
+            if (listed)
+                project.slideList.appendRow(item.strSynTopic);
+            project.colSlideSyn.Add(item);
+            project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(kind), item.strTKey, item.strSynTopic);
+        };
+        add(KindImage, image, true);
+        add(KindHtml, html, true);
+        add(KindFlash, swf, true);
+        add(KindUrl, address, true);
+        add(KindDeck, deck, false);
+        project.udtProjectPaths_.strPptFile = deck;
+        ProjectFileServices none;
+        ASSERT_TRUE(SaveProjectXml(project, file, none).ok);
+    }
+
+    QStringList messages;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messages.append(box->text());
+            box->accept();
+        }
+    });
+    watch.start(20);
+    Application app(programDir(), file);
+    ASSERT_TRUE(app.start());
+    watch.stop();
+    EXPECT_EQ(messages, QStringList());
+    MainWindow* window = app.mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(1200, 900);
+    window->tabs()->setCurrentIndex(MainWindow::SynchronizeTab);
+    auto* viewer = window->findChild<SlidePageViewer*>(QStringLiteral("WBHtml"));
+    auto* picture = window->findChild<QLabel*>(QStringLiteral("ImgPPT"));
+    ASSERT_TRUE(viewer && picture);
+    Project& project = app.project();
+    ASSERT_EQ(project.slideList.count(), 4 + 9);
+    auto shot = [&](const QString& name) {
+        const QString folder = qEnvironmentVariable("KALVIO_SLIDEVIEW_SHOTS");
+        if (!folder.isEmpty())
+            window->grab().save(folder + QStringLiteral("/app-") + name + QStringLiteral(".png"));
+    };
+    auto viewerShows = [&](QRgb colour, double share, int timeoutMs = 30000) {
+        return QTest::qWaitFor([&] { return viewer->isVisible() && colourShare(viewer->grab().toImage(), colour) > share; },
+                               timeoutMs);
+    };
+
+    // The conversion showed its frame page; the slides are in the frame. Slide 2 holds a blue box.
+    const QString framePage = project.udtProjectPaths_.strDataDir + project.strConvertStamp + QStringLiteral("/ppttop.htm");
+    EXPECT_EQ(viewer->url(), QUrl::fromLocalFile(framePage));
+    const clsSlideSyn* second = project.colSlideSyn.findFirst([](const clsSlideSyn& i) { return i.intPPTIndex == 2; });
+    ASSERT_TRUE(second);
+    project.slideList.setCurrentRow(second->intListNum);
+    EXPECT_TRUE(viewerShows(qRgb(0x44, 0x77, 0xAA), 0.03));
+    shot(QStringLiteral("slide"));
+
+    const struct {
+        int row;
+        QRgb colour;
+        const char* name;
+    } cases[] = {
+        {1, qRgb(0xd0, 0x10, 0x10), "page"},
+        {2, qRgb(0x20, 0x60, 0xc0), "flash"},
+        {3, qRgb(0x10, 0xa0, 0x40), "address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QLatin1String(c.name) == QLatin1String("flash") && FlashPlayerHost::findRuffleFolder(programDir()).isEmpty())
+            continue;
+        project.slideList.setCurrentRow(c.row);
+        EXPECT_TRUE(viewerShows(c.colour, 0.3, 60000));
+        EXPECT_FALSE(picture->isVisible());
+        shot(QString::fromLatin1(c.name));
+    }
+    project.slideList.setCurrentRow(0);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_GT(colourShare(picture->grab().toImage(), qRgb(0xf0, 0xe0, 0x20)), 0.8);
+    shot(QStringLiteral("image"));
 }
 
 } // namespace

@@ -154,8 +154,7 @@ TEST(SlideList, DeletingTheLastRowShowsTheLogoWhenThereIsOne)
     }
 }
 
-// Step 1 of showing an entry: the buttons follow the selection once the player has reported a
-// state, and only while it does not play.
+// Step 1 of showing an entry: the buttons follow the selection while the player does not play.
 TEST(SlideList, ButtonStatesFollowTheSelectionAndThePlayer)
 {
     const struct {
@@ -164,7 +163,9 @@ TEST(SlideList, ButtonStatesFollowTheSelectionAndThePlayer)
         const char* state; // "" = the player never reported
         const char* buttons;
     } cases[] = {
-        {3, 1, "", "---"},        // not ready: left as they were (disabled at start)
+        {0, -1, "", "---"},       // an empty list: nothing to move or delete
+        {3, 1, "", "UDX"},        // a player that never reported plays nothing
+        {3, -1, "Stopped", "--X"}, // nothing selected: nothing to move; Delete asks for a selection
         {3, 0, "Stopped", "-DX"},
         {3, 1, "Paused", "UDX"},
         {3, 2, "Stopped", "U-X"},
@@ -180,6 +181,7 @@ TEST(SlideList, ButtonStatesFollowTheSelectionAndThePlayer)
         if (*c.state)
             rig.page.report(QString::fromLatin1(c.state));
         rig.project.slideList.setCurrentRow(c.selected);
+        rig.controller.ShowSlideEntry(); // as a selection by code does, also of the same row
         EXPECT_EQ(rig.buttons(), QLatin1String(c.buttons));
         EXPECT_EQ(rig.session->cmdNext.isEnabled(), QLatin1String(c.state) == QLatin1String("Playing"));
     }
