@@ -207,7 +207,7 @@ void FlashPlayerHost::onReadyRead(QTcpSocket* socket)
         respond(socket, 404, "text/plain", "Not found\n", head);
         return;
     }
-    respond(socket, 200, typeOf(file), head ? QByteArray() : f.readAll(), head);
+    respond(socket, 200, typeOf(file), f.readAll(), head);
 }
 
 void FlashPlayerHost::respond(QTcpSocket* socket, int status, const QByteArray& type, const QByteArray& body, bool head)

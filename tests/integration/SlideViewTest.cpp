@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
 #include <QProcess>
@@ -344,6 +346,56 @@ TEST(SlideView, PicturesShowInThePictureBox)
     QFile::remove(gone);
     rig.project.slideList.setCurrentRow(3);
     EXPECT_TRUE(pictureShows(qRgb(0x10, 0x90, 0x90)));
+}
+
+// The list List1 and its buttons on the window: a click selects and shows, the buttons show
+// their commands' tips and states and run them, a double click synchronizes.
+TEST(SlideView, TheListAndItsButtonsRunTheSlideList)
+{
+    SlideViewRig rig;
+    QTemporaryDir files;
+    const QRgb colours[] = {qRgb(0xe0, 0x20, 0x20), qRgb(0x20, 0xe0, 0x20), qRgb(0x20, 0x20, 0xe0)};
+    for (int i = 0; i < 3; ++i) {
+        QImage image(160, 120, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        const QString path = files.filePath(QStringLiteral("p%1.jpg").arg(i));
+        ASSERT_TRUE(image.save(path));
+        rig.add(QStringLiteral("Picture %1").arg(i), KindImage, path);
+    }
+    auto* list = rig.window.findChild<QListView*>(QStringLiteral("List1"));
+    auto button = [&](const char* name) { return rig.window.findChild<QAbstractButton*>(QString::fromLatin1(name)); };
+    QAbstractButton* up = button("cmdListUp");
+    QAbstractButton* down = button("cmdListDown");
+    QAbstractButton* del = button("cmdListDelete");
+    ASSERT_TRUE(list && up && down && del && button("cmdListEdit"));
+    EXPECT_EQ(up->toolTip(), QStringLiteral("Move Up"));
+    EXPECT_EQ(down->toolTip(), QStringLiteral("Move Down"));
+    EXPECT_EQ(del->toolTip(), QStringLiteral("Delete"));
+    EXPECT_EQ(button("cmdListEdit")->text(), QStringLiteral("&Edit"));
+    EXPECT_FALSE(up->isEnabled() || down->isEnabled() || del->isEnabled()); // disabled at start
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(rig.project.slideList.currentRow(), 1);
+    EXPECT_TRUE(rig.picture->isVisible());
+    EXPECT_GT(colourShare(rig.picture->grab().toImage(), colours[1]), 0.8);
+    EXPECT_TRUE(up->isEnabled() && down->isEnabled() && del->isEnabled());
+
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(rig.project.slideList.rows(), (QStringList{"Picture 1", "Picture 0", "Picture 2"}));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_FALSE(up->isEnabled());
+
+    const QPoint last = list->visualRect(list->model()->index(2, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, last);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, last);
+    EXPECT_TRUE(rig.project.colSlideSyn.findByTopic(QStringLiteral("Picture 2"))->blnSyn);
+    EXPECT_EQ(rig.project.slideList.currentRow(), 2);
+    EXPECT_FALSE(down->isEnabled());
+
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_EQ(rig.project.slideList.rows(), (QStringList{"Picture 1", "Picture 0"}));
+    EXPECT_EQ(rig.project.syncList.count(), 0);
+    EXPECT_EQ(list->currentIndex().row(), 1);
 }
 
 // The program itself, started on a project with a deck and one entry of every other kind: the
