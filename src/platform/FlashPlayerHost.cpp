@@ -215,7 +215,10 @@ void FlashPlayerHost::respond(QTcpSocket* socket, int status, const QByteArray& 
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status) + "\r\n";
     answer += "Content-Type: " + type + "\r\n";
     answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    answer += "Cache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+    // The player's own files do not change while the program runs; pages and movies are read afresh.
+    const bool player = type == "application/wasm" || type.startsWith("text/javascript");
+    answer += player ? "Cache-Control: private, max-age=86400\r\n" : "Cache-Control: no-cache\r\n";
+    answer += "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
     if (!head)
         answer += body;
     socket->write(answer);

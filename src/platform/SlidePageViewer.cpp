@@ -95,6 +95,15 @@ QUrl SlidePageViewer::addressOf(const QString& fileOrAddress)
     return QUrl::fromLocalFile(file.absoluteFilePath());
 }
 
+void SlidePageViewer::blank()
+{
+    ++m_lastRequest;
+    m_pending.reset();
+    m_clearHistory = true;
+    m_loading = true;
+    setUrl(QUrl(QStringLiteral("about:blank")));
+}
+
 void SlidePageViewer::navigate(const QString& fileOrAddress, bool noHistory)
 {
     const QUrl address = addressOf(fileOrAddress);

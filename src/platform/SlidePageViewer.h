@@ -20,6 +20,8 @@ public:
     explicit SlidePageViewer(QString programDir, QWidget* parent = nullptr);
     ~SlidePageViewer() override;
 
+    // Shows "about:blank"; a frame request not yet carried out is dropped.
+    void blank();
     // Loads the page; without a history entry when asked. A file that does not exist is not
     // loaded.
     void navigate(const QString& fileOrAddress, bool noHistory);

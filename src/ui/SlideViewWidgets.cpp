@@ -35,7 +35,7 @@ void SlideViewWidgets::blankPageViewer()
     if (!m_viewer)
         return;
     m_viewer->hide();
-    m_viewer->setUrl(QUrl(QStringLiteral("about:blank")));
+    m_viewer->blank();
 }
 
 void SlideViewWidgets::showPicture(const QString& path)
