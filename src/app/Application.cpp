@@ -113,10 +113,12 @@ void Application::loadMainWindow()
     OfficeDeckConverter::Setup deck;
     deck.programDir = m_programDir;
     deck.runTask = [runner = &m_tasks](const std::shared_ptr<Task>& task) { return runner->runAndWait(task); };
-    // The slide view's page viewer (WBHtml) is still a placeholder without a browser: the slide
-    // view will show the frame page of a page export there, without a history entry, once it has
-    // one. Until then the first slide is selected in the list and nothing else is shown.
-    deck.showFramePage = [](const QString&) {};
+    // A page export's frame page goes into the slide view's page viewer (WBHtml), without a
+    // history entry; the first slide then shows in it.
+    deck.showFramePage = [this](const QString& framePage) {
+        if (m_parts)
+            m_parts->sync.slideList().showFramePage(framePage);
+    };
     m_deckConverter = std::make_unique<OfficeDeckConverter>(std::move(deck));
 
     AppParts::Backends backends;

@@ -9,6 +9,7 @@
 #include "util/SettingsStore.h"
 #include "templates/TemplateLibrary.h"
 #include "ui/AppIcons.h"
+#include "platform/SlidePageViewer.h"
 #include "timeline/TimelineSession.h"
 #include "ui/PlayerHostWidget.h"
 #include "ui/SynchronizationUi.h"
@@ -325,12 +326,20 @@ void MainWindow::loadPlayer(bool windowsMedia)
 
 void MainWindow::blankPageViewer()
 {
+    if (SlideView* view = m_sync ? m_sync->slideView() : nullptr) {
+        view->blankPageViewer();
+        return;
+    }
     if (QWidget* viewer = m_tabs->findChild<QWidget*>(ctl::name(ctl::WBHtml)))
         viewer->hide();
 }
 
 void MainWindow::showPicture(const QString& path)
 {
+    if (SlideView* view = m_sync ? m_sync->slideView() : nullptr) {
+        view->showPicture(path);
+        return;
+    }
     auto* picture = m_tabs->findChild<QLabel*>(ctl::name(ctl::ImgPPT));
     if (!picture)
         return;
@@ -339,6 +348,30 @@ void MainWindow::showPicture(const QString& path)
         pixmap.load(path);
     picture->setPixmap(pixmap);
     picture->show();
+}
+
+void MainWindow::showPictureEntry(const QString& path)
+{
+    if (SlideView* view = m_sync ? m_sync->slideView() : nullptr)
+        view->showPictureEntry(path);
+}
+
+void MainWindow::showPageFile(const QString& path)
+{
+    if (SlideView* view = m_sync ? m_sync->slideView() : nullptr)
+        view->showPageFile(path);
+}
+
+void MainWindow::showInSlideFrame(const QString& fileOrAddress, const QString& framePage)
+{
+    if (SlideView* view = m_sync ? m_sync->slideView() : nullptr)
+        view->showInSlideFrame(fileOrAddress, framePage);
+}
+
+void MainWindow::showFramePage(const QString& framePage)
+{
+    if (SlideView* view = m_sync ? m_sync->slideView() : nullptr)
+        view->showFramePage(framePage);
 }
 
 TwipsPlacement MainWindow::currentPlacement() const
@@ -485,7 +518,11 @@ void MainWindow::hostSynchronization(SynchronizationUi& sync)
     m_sync = &sync;
     replacePlaceholder(ctl::name(ctl::PicVideo), sync.playerHost(nullptr));
     replacePlaceholder(ctl::name(ctl::Picture1), sync.timelinePicture(nullptr));
+    replacePlaceholder(ctl::name(ctl::WBHtml), sync.pageViewer(nullptr));
     auto button = [this](const char* name) { return m_tabs->findChild<QAbstractButton*>(ctl::name(name)); };
+    sync.bindSlideList(m_tabs->findChild<QAbstractItemView*>(ctl::name(ctl::List1)),
+                       {button(ctl::cmdListUp), button(ctl::cmdListDown), button(ctl::cmdListDelete), button(ctl::cmdListEdit)},
+                       m_tabs->findChild<QLabel*>(ctl::name(ctl::ImgPPT)));
     sync.bindSyncList(m_tabs->findChild<QAbstractItemView*>(ctl::name(ctl::LvwContent)),
                       {button(ctl::cmdDemote), button(ctl::cmdPromote), button(ctl::cmdLvwEdit), button(ctl::cmdLvwDel)});
     sync.bindNextButton(button(ctl::cmdNext));

@@ -76,14 +76,18 @@ public:
     void applyPlacement(const TwipsPlacement& placement) override;
     void applyLayout() override;
 
-    // SlideView
+    // SlideView: the slide view of the synchronization part once the window hosts it.
     void showPicture(const QString& path) override;
+    void showPictureEntry(const QString& path) override;
+    void showPageFile(const QString& path) override;
+    void showInSlideFrame(const QString& fileOrAddress, const QString& framePage) override;
+    void showFramePage(const QString& framePage) override;
 
     // Keeps the placement in the settings, as the window does when it closes.
     void savePlacement();
 
-    // Puts the player host and the timeline strip in place of their placeholders and ties the
-    // synchronization list and "&Next" to the synchronization commands.
+    // Puts the player host, the timeline strip and the page viewer in place of their placeholders
+    // and ties the slide list, the synchronization list and "&Next" to their commands.
     void hostSynchronization(SynchronizationUi& sync);
 
 signals:

@@ -2,9 +2,11 @@
 
 #include "model/Project.h"
 #include "platform/MpvPlayer.h"
+#include "platform/SlidePageViewer.h"
 #include "timeline/TimelineSession.h"
 #include "ui/AutotimingDialog.h"
 #include "ui/PlayerHostWidget.h"
+#include "ui/SlideViewWidgets.h"
 #include "ui/TimelineStripWidget.h"
 
 #include <QAbstractButton>
@@ -20,6 +22,7 @@ SynchronizationUi::SynchronizationUi(Project& project, Prompter& prompter, QStri
     , m_programDir(std::move(programDir))
     , m_player(player)
     , m_session(session)
+    , m_slideList(project, prompter, session, m_programDir)
 {
 }
 
@@ -28,6 +31,7 @@ SynchronizationUi::~SynchronizationUi()
     // Widgets showing the player go first (the video widget holds a render context on it).
     delete m_host;
     delete m_picture;
+    m_slideList.setSlideView(nullptr);
 }
 
 PlayerHostWidget* SynchronizationUi::playerHost(QWidget* parent)
@@ -42,6 +46,26 @@ TimelinePicture* SynchronizationUi::timelinePicture(QWidget* parent)
     if (!m_picture)
         m_picture = new TimelinePicture(m_project, m_session.timeline, m_session.commands, parent);
     return m_picture;
+}
+
+SlidePageViewer* SynchronizationUi::pageViewer(QWidget* parent)
+{
+    if (!m_viewer)
+        m_viewer = new SlidePageViewer(m_programDir, parent);
+    return m_viewer;
+}
+
+void SynchronizationUi::bindSlideList(QAbstractItemView* list, SlideListBinding::Buttons buttons, QLabel* picture)
+{
+    m_slideView = new SlideViewWidgets(picture, m_viewer, this);
+    m_slideList.setSlideView(m_slideView);
+    connect(m_slideView, &SlideViewWidgets::doubleClicked, &m_slideList, &SlideListController::viewDoubleClicked);
+    new SlideListBinding(m_project, m_slideList, list, buttons, this);
+}
+
+SlideView* SynchronizationUi::slideView() const
+{
+    return m_slideView;
 }
 
 void SynchronizationUi::bindSyncList(QAbstractItemView* view, SyncListBinding::Buttons buttons)

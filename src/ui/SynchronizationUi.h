@@ -1,13 +1,17 @@
 #pragma once
 
+#include "resources/SlideListController.h"
 #include "timeline/MediaPlayerSwitcher.h"
+#include "ui/SlideListBinding.h"
 #include "ui/SyncListBinding.h"
 
 #include <QObject>
 
+#include <QPointer>
+
 class QAbstractButton;
 class QAbstractItemView;
-#include <QPointer>
+class QLabel;
 
 namespace kalvio {
 
@@ -16,6 +20,9 @@ class PlayerHostWidget;
 class Project;
 class Prompter;
 class SettingsStore;
+class SlidePageViewer;
+class SlideView;
+class SlideViewWidgets;
 class TimelinePicture;
 class TimelineSession;
 
@@ -37,6 +44,15 @@ public:
     PlayerHostWidget* playerHost(QWidget* parent);
     // Picture1; the window has the zoom tool bar Toolbar2 and the list LvwContent of its own.
     TimelinePicture* timelinePicture(QWidget* parent);
+
+    // WBHtml, the slide view's page viewer.
+    SlidePageViewer* pageViewer(QWidget* parent);
+    // The slide list List1 and its buttons, and the slide view on the picture ImgPPT and the page
+    // viewer.
+    void bindSlideList(QAbstractItemView* list, SlideListBinding::Buttons buttons, QLabel* picture);
+    SlideListController& slideList() { return m_slideList; }
+    // The slide view once bindSlideList has made it; null before.
+    SlideView* slideView() const;
 
     // Ties controls the window made itself to the commands: the synchronization list and its
     // buttons, and the "&Next" button.
@@ -61,6 +77,9 @@ private:
     TimelineSession& m_session;
     QPointer<PlayerHostWidget> m_host;
     QPointer<TimelinePicture> m_picture;
+    QPointer<SlidePageViewer> m_viewer;
+    SlideListController m_slideList;
+    QPointer<SlideViewWidgets> m_slideView;
 };
 
 } // namespace kalvio

@@ -57,7 +57,8 @@ void BuildSynchronizePage(QWidget* page, Project& project, MainActions& actions)
     del->setEnabled(false);
     runsCommand(del, actions, QStringLiteral("mnuDelete"));
 
-    // The slide view: a stretched picture, and the page viewer of the same place for pages.
+    // The slide view: a stretched picture, and the page viewer of the same place for pages (the
+    // window puts the WebEngine viewer in its place when it hosts the synchronization part).
     auto* slide = named(new QLabel(page), ctl::ImgPPT);
     slide->setFrameShape(QFrame::Box);
     slide->setScaledContents(true);
