@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timeline/ContentAddController.h"
 #include "timeline/MediaPlayerSwitcher.h"
 #include "ui/SyncListBinding.h"
 
@@ -52,6 +53,10 @@ public:
     void tabChanged(int previous, int current);
     // Opens frmAutotiming modally.
     void showAutoTiming(QWidget* parent);
+    // Opens "Synchronize Content" modally in the request's mode; true when OK changed the project.
+    bool showContentDialog(const ContentRequest& request, QWidget* parent);
+    // The slide list's "&Edit": the dialog for the entry at a slide-list row (mode 1).
+    bool editSlideEntry(int row, QWidget* parent);
 
 private:
     Project& m_project;
