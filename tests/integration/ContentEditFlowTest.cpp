@@ -66,7 +66,9 @@ protected:
     {
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            QTest::qWaitFor([] { return qobject_cast<ContentAddDialog*>(QApplication::activeModalWidget()); }, 3000);
+            const auto modal = [] { return qobject_cast<ContentAddDialog*>(QApplication::activeModalWidget()); };
+            if (!QTest::qWaitFor([&] { return modal() != nullptr; }, 3000))
+                return;
             if (auto* dialog = qobject_cast<ContentAddDialog*>(QApplication::activeModalWidget())) {
                 seen = true;
                 answer(*dialog);
