@@ -106,9 +106,13 @@ QString ContentAddController::dialogFilter(const QString& storedFilter)
     const QStringList parts = storedFilter.split(QLatin1Char('|'));
     QStringList entries;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries << parts.at(i) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // The kinds ignore letter case, so the dialog lists PHOTO.JPG beside photo.jpg.
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString& pattern : QStringList(patterns)) {
+            if (pattern.toUpper() != pattern)
+                patterns << pattern.toUpper();
+        }
+        entries << parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
 }

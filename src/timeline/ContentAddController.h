@@ -65,7 +65,8 @@ public:
     // "Browse" filters in their stored form ("description|patterns|..."), by mode: the mode's own
     // filter in modes 5, 6 and 7, else the three content types.
     static QString browseFilter(qint16 mode);
-    // A stored filter in the form of the file dialog ("description (patterns);;...").
+    // A stored filter in the form of the file dialog ("description (patterns);;..."), each pattern
+    // also in capitals.
     static QString dialogFilter(const QString& storedFilter);
     // The topic an item gets when none is given: the whole address, or the file name up to its
     // first "." (the whole name when that leaves nothing).

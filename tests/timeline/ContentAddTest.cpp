@@ -340,8 +340,8 @@ TEST_F(ContentAdd, BrowseFilters)
         EXPECT_EQ(dialog().browse(QStringLiteral("kept.gif")), QStringLiteral("kept.gif"));
     }
     EXPECT_EQ(ContentAddController::dialogFilter(three),
-              QStringLiteral("Image Files(*.jpg,*.gif,*.png) (*.gif *.jpg *.png);;HTML Files(*.htm,*.html) (*.htm "
-                             "*.html);;Flash Files(*.swf) (*.swf)"));
+              QStringLiteral("Image Files(*.jpg,*.gif,*.png) (*.gif *.jpg *.png *.GIF *.JPG *.PNG);;"
+                             "HTML Files(*.htm,*.html) (*.htm *.html *.HTM *.HTML);;Flash Files(*.swf) (*.swf *.SWF)"));
 
     EXPECT_EQ(dialog().open({ContentAddUrl, -1, QString()}), (ContentForm{"", "http://", "", false}));
     // An address chosen under "URLs" of the import dialog arrives in the file field.
