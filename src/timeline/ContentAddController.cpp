@@ -201,7 +201,7 @@ void ContentAddController::refusedKey()
 
 ContentAddController::Refusal ContentAddController::check(const ContentForm& form, bool checkKind) const
 {
-    const int exclamation = static_cast<int>(PromptIcon::Warning);
+    const PromptIcon exclamation = PromptIcon::Warning;
     if (form.topic.isEmpty())
         return {ContentField::Topic, QStringLiteral("Please Input File Topic."), exclamation};
     if (form.file.isEmpty())
@@ -225,7 +225,7 @@ ContentField ContentAddController::ok(const ContentForm& form)
     // An edit that keeps its file keeps its kind; a new file must be of a kind the table knows.
     const Refusal refusal = check(form, isAddMode() || form.file != m_openedFile);
     if (refusal.field != ContentField::None) {
-        m_prompter.message(refusal.text, PromptButtons::Ok, static_cast<PromptIcon>(refusal.icon), QString());
+        m_prompter.message(refusal.text, PromptButtons::Ok, refusal.icon, QString());
         return refusal.field;
     }
     const TimeParseResult parsed = ParseTime(form.time);

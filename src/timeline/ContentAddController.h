@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/FileTypes.h"
+#include "util/Prompter.h"
 
 #include <QString>
 
 namespace kalvio {
 
 class Project;
-class Prompter;
 class SyncCommands;
 class SyncListController;
 class clsSlideSyn;
@@ -97,7 +97,7 @@ private:
     struct Refusal {
         ContentField field = ContentField::None;
         QString text;
-        int icon = 0; // PromptIcon
+        PromptIcon icon = PromptIcon::None;
     };
     bool isAddMode() const;
     Refusal check(const ContentForm& form, bool checkKind) const;
