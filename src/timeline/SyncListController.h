@@ -36,7 +36,7 @@ public:
     void RemoveSlideListEntry(int n);
     void RemoveAllSlides();
 
-    // The content dialog opened by Edit for the selected row; a later part of the program sets it.
+    // The content dialog opened by Edit for the selected row (the window's synchronization part sets it).
     void setContentEditor(std::function<void(int row)> editor) { m_contentEditor = std::move(editor); }
 
     QAction cmdDemote;   // ">>"

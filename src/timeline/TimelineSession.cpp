@@ -13,6 +13,7 @@ TimelineSession::TimelineSession(Project& project, SettingsStore& settings, Prom
     , timeline(project, bridge, syncList, bridge.ImgIndTimer, cmdNext)
     , commands(project, settings, bridge, syncList, timeline, cmdNext)
     , switcher(project, settings, prompter, std::move(switchHooks))
+    , contentAdd(project, syncList, commands, prompter)
     , m_project(project)
 {
     cmdNext.setObjectName(QStringLiteral("cmdNext"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timeline/ContentAddController.h"
 #include "timeline/MediaPlayerSwitcher.h"
 #include "timeline/PlayerBridge.h"
 #include "timeline/SyncCommands.h"
@@ -31,6 +32,8 @@ public:
     TimelineController timeline;
     SyncCommands commands;
     MediaPlayerSwitcher switcher;
+    // The "Synchronize Content" dialog's logic; also adds items for callers without a window.
+    ContentAddController contentAdd;
 
     // Runs automatic timing with the dialog's values.
     void AutoTiming(qint32 lngTime, qint32 lngDefaultTime);

@@ -74,6 +74,11 @@ SyncListBinding::SyncListBinding(Project& project, SyncListController& controlle
     connect(&model, &QAbstractItemModel::layoutChanged, this, reshow);
     connect(&model, &QAbstractItemModel::modelReset, this, reshow);
     connect(view, &QAbstractItemView::clicked, this, [this] { m_controller.UpdateLevelButtons(); });
+    // A double click on an entry edits it, as "&Edit" does.
+    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            m_controller.cmdLvwEdit.trigger();
+    });
     connect(&controller, &SyncListController::focusListRequested, this, [this] {
         if (m_view)
             m_view->setFocus();

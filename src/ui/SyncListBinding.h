@@ -13,8 +13,8 @@ class SyncListController;
 
 // Ties a view of the synchronization list (LvwContent) and its four buttons to the controller:
 // the view's selection shows the model's current row and nothing else (so the highlighted entry is
-// the one the buttons act on), focus and clicks refresh the level buttons, and each button runs
-// its command and shows its command's enabled state.
+// the one the buttons act on), focus and clicks refresh the level buttons, a double click on an
+// entry runs "&Edit", and each button runs its command and shows its command's enabled state.
 class SyncListBinding : public QObject {
     Q_OBJECT
 public:

@@ -5,11 +5,13 @@
 #include "platform/SlidePageViewer.h"
 #include "timeline/TimelineSession.h"
 #include "ui/AutotimingDialog.h"
+#include "ui/ContentAddDialog.h"
 #include "ui/PlayerHostWidget.h"
 #include "ui/SlideViewWidgets.h"
 #include "ui/TimelineStripWidget.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 
 namespace kalvio {
@@ -71,6 +73,11 @@ SlideView* SynchronizationUi::slideView() const
 void SynchronizationUi::bindSyncList(QAbstractItemView* view, SyncListBinding::Buttons buttons)
 {
     new SyncListBinding(m_project, m_session.syncList, view, buttons, this);
+    // "&Edit" (and a double click on an entry) edits the entry in the content dialog.
+    QPointer<QAbstractItemView> owner(view);
+    m_session.syncList.setContentEditor([this, owner](int row) {
+        showContentDialog({ContentEditSync, row, QString()}, owner ? owner->window() : nullptr);
+    });
 }
 
 void SynchronizationUi::bindNextButton(QAbstractButton* button)
@@ -106,6 +113,20 @@ void SynchronizationUi::showAutoTiming(QWidget* parent)
     AutotimingDialog dialog(m_prompter, [this](qint32 start, qint32 duration) { m_session.AutoTiming(start, duration); },
                             parent);
     dialog.exec();
+}
+
+} // namespace kalvio
+
+namespace kalvio {
+
+bool SynchronizationUi::showContentDialog(const ContentRequest& request, QWidget* parent)
+{
+    return ContentAddDialog::run(m_session.contentAdd, request, parent);
+}
+
+bool SynchronizationUi::editSlideEntry(int row, QWidget* parent)
+{
+    return showContentDialog({ContentEditSlide, row, QString()}, parent);
 }
 
 } // namespace kalvio

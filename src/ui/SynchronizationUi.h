@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resources/SlideListController.h"
+#include "timeline/ContentAddController.h"
 #include "timeline/MediaPlayerSwitcher.h"
 #include "ui/SlideListBinding.h"
 #include "ui/SyncListBinding.h"
@@ -68,6 +69,10 @@ public:
     void tabChanged(int previous, int current);
     // Opens frmAutotiming modally.
     void showAutoTiming(QWidget* parent);
+    // Opens "Synchronize Content" modally in the request's mode; true when OK changed the project.
+    bool showContentDialog(const ContentRequest& request, QWidget* parent);
+    // The slide list's "&Edit": the dialog for the entry at a slide-list row (mode 1).
+    bool editSlideEntry(int row, QWidget* parent);
 
 private:
     Project& m_project;

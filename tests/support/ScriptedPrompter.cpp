@@ -4,10 +4,12 @@
 
 namespace kalvio::test {
 
-PromptAnswer ScriptedPrompter::message(const QString& text, PromptButtons buttons, PromptIcon, const QString& title)
+PromptAnswer ScriptedPrompter::message(const QString& text, PromptButtons buttons, PromptIcon icon,
+                                       const QString& title)
 {
     messages.append(text);
     titles.append(title);
+    icons.append(icon);
     if (answers.empty()) {
         if (buttons == PromptButtons::Ok)
             return PromptAnswer::Ok;

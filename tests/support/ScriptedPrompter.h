@@ -19,6 +19,7 @@ public:
 
     QStringList messages;              // texts of the message boxes shown
     QStringList titles;                // and their titles
+    QList<PromptIcon> icons;           // and their icons
     QList<FileDialogRequest> fileRequests;
     QStringList folderPrompts;
 
