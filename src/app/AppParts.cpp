@@ -48,6 +48,15 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
 
     import = std::make_unique<ImportUi>(project, prompter, session, sync, backends.deckConverter, programDir, *window,
                                         actions);
+    // Images, pages, Flash files and addresses are added through "Synchronize Content"; the slide
+    // list's Edit opens it on the selected entry.
+    import->setContentDialog([this](qint16 mode, const QString& path, bool) {
+        sync.showContentDialog(ContentRequest{mode, -1, path}, window.get());
+    });
+    sync.slideList().setContentEditor([this](int row) { sync.editSlideEntry(row, window.get()); });
+    // Imported media gets its playable copy, as an opened project's does.
+    QObject::connect(&import->controller(), &ImportController::mediaImported, &preview->controller,
+                     &PreviewController::mediaChanged, Qt::QueuedConnection);
 
     ShellCommands::Parts parts;
     parts.import = import.get();

@@ -153,6 +153,8 @@ void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompte
         checkDeck(o.deck);
     for (const QString& item : o.add)
         checkContent(item);
+    for (const MakeOptions::Item& item : o.items)
+        checkContent(item.fileOrUrl);
     if (o.logo && !o.logo->isEmpty())
         requireFile(*o.logo);
 
@@ -240,6 +242,14 @@ void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompte
             session.AutoTiming(toMs(o.firstSeconds), toMs(o.defaultSeconds));
         else
             applyGivenTimes(project, session, o.times);
+    }
+
+    // Each item is synchronized as the "Synchronize Content" dialog's OK would do it.
+    for (const MakeOptions::Item& item : o.items) {
+        QString error;
+        if (!session.contentAdd.addAt(item.seconds, IsWebAddress(item.fileOrUrl) ? item.fileOrUrl : absolute(item.fileOrUrl),
+                                      &error))
+            throw MakeFailure{QStringLiteral("--item %1: %2").arg(item.fileOrUrl, error)};
     }
 
     PresentationInfoBoxes& info = project.infoBoxes;

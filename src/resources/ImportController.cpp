@@ -244,6 +244,7 @@ void ImportController::ImportMediaFile(const QString& path)
     item.strTKey = m_project.nextNodeKey();
     m_project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(KindMedia), item.strTKey, FileNameOf(path));
     m_project.colSlideSyn.Add(item);
+    emit mediaImported(path);
 }
 
 namespace {
@@ -269,6 +270,7 @@ void ImportController::ReplaceMediaFile(const QString& path)
         return;
     m_session.bridge.SetMPFile(path);
     m_project.strMediaFile = path;
+    emit mediaImported(path);
     clsSlideSyn* item = m_project.colSlideSyn.findFirst([](const clsSlideSyn& s) { return s.intPPTNum == KindMedia; });
     if (!item)
         return;

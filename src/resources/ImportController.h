@@ -80,6 +80,8 @@ public:
 
 signals:
     void loadButtonCaptionChanged(const QString& caption);
+    // The project's media is now `path` (imported or replaced).
+    void mediaImported(const QString& path);
 
 private:
     bool showDialog(const QVector<FilterEntry>& filter);

@@ -63,6 +63,13 @@ const QVector<OptionRow>& optionTable()
         {"--media", 1, false, [](MakeOptions& o, const QStringList& v) { o.media = v.at(0); return QString(); }},
         {"--deck", 1, false, [](MakeOptions& o, const QStringList& v) { o.deck = v.at(0); return QString(); }},
         {"--add", 1, true, [](MakeOptions& o, const QStringList& v) { o.add.append(v.at(0)); return QString(); }},
+        {"--item", 2, true, [](MakeOptions& o, const QStringList& v) {
+             const auto seconds = readSeconds(v.at(0));
+             if (!seconds)
+                 return QStringLiteral("--item: %1 is not a number of seconds (0 or more)").arg(v.at(0));
+             o.items.append({*seconds, v.at(1)});
+             return QString();
+         }},
         {"--times", 1, false, [](MakeOptions& o, const QStringList& v) { return readTimes(o, v.at(0)); }},
         {"--template", 1, false, [](MakeOptions& o, const QStringList& v) { o.templateName = v.at(0); return QString(); }},
         {"--title", 1, false, [](MakeOptions& o, const QStringList& v) { o.title = v.at(0); return QString(); }},
@@ -119,7 +126,8 @@ MakeArguments ParseMakeArguments(const QStringList& arguments)
 QString MakeUsageText()
 {
     return QStringLiteral(
-        "  kalvio make PROJECT.nct [--media FILE] [--deck FILE] [--add FILE_OR_URL]...\n"
+        "  kalvio make PROJECT.nct [--media FILE] [--deck FILE]\n"
+        "              [--item SECONDS FILE_OR_URL]... [--add FILE_OR_URL]...\n"
         "              [--times auto[:FIRST,DEFAULT] | --times S1,S2,...] [--template NAME]\n"
         "              [--title TEXT] [--presenter TEXT] [--intro TEXT] [--logo FILE]\n"
         "                            build or extend a project through the import routes and save it\n");

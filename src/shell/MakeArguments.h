@@ -13,6 +13,12 @@ struct MakeOptions {
     QString media;      // "" for none
     QString deck;       // "" for none
     QStringList add;    // files and web addresses added unsynchronized, in order
+    struct Item {
+        double seconds = 0.0;
+        QString fileOrUrl;
+        bool operator==(const Item&) const = default;
+    };
+    QVector<Item> items; // files and web addresses synchronized at their seconds, in order
     // --times: automatic timing from the deck's advance times, or the given seconds in slide order.
     enum class Timing { Auto, Given };
     bool timesGiven = false;
