@@ -3,7 +3,9 @@
 #include "model/Project.h"
 #include "projectfile/ProjectCommands.h"
 #include "projectfile/RecoveryController.h"
+#include "platform/FfmpegTranscoder.h"
 #include "ui/MainWindow.h"
+#include "ui/PublishUi.h"
 #include "ui/ShellCommands.h"
 #include "ui/TaskProgressDialog.h"
 #include "util/SettingsStore.h"
@@ -51,6 +53,17 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     if (backends.tasks)
         taskProgress = std::make_unique<TaskProgressDialog>(*backends.tasks, window.get());
 
+    PublishUi::Parts publishParts;
+    publishParts.project = &project;
+    publishParts.settings = &settings;
+    publishParts.programDir = programDir;
+    publishParts.prompter = &prompter;
+    publishParts.window = window.get();
+    publishParts.tasks = backends.tasks;
+    publishParts.player = &session.bridge;
+    publishParts.playableCopy = [](const QString& media) { return PlayableMediaCopies().playableFile(media); };
+    publish = std::make_unique<PublishUi>(std::move(publishParts));
+
     // Recovery copies of unsaved work; one left by a run that crashed is offered when the window
     // shows, and a clean end removes the copy.
     if (!backends.recoveryFolder.isEmpty()) {
@@ -63,6 +76,7 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
 AppParts::~AppParts()
 {
     recovery.reset();
+    publish.reset();
     taskProgress.reset();
     shell.reset();
     projectCommands.reset();

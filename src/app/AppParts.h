@@ -20,6 +20,7 @@ class MainWindow;
 class PasswordVault;
 class Project;
 class ProjectCommands;
+class PublishUi;
 class RecoveryController;
 class SettingsStore;
 class ShellCommands;
@@ -63,6 +64,8 @@ public:
     std::unique_ptr<RecoveryController> recovery;
     // Null when no task runner was given.
     std::unique_ptr<TaskProgressDialog> taskProgress;
+    // The commands of the Publish tab.
+    std::unique_ptr<PublishUi> publish;
 
 private:
     PlayerSwitchHooks switchHooks();

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/ConvertCommand.h"
 #include "app/InfoCommand.h"
+#include "app/PublishCommand.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
@@ -45,6 +46,12 @@ int main(int argc, char** argv)
         std::setlocale(LC_NUMERIC, "C");
         QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
         return runConvertCommand({cl.deckPath, cl.deckFormat, cl.outDir, QCoreApplication::applicationDirPath()});
+    }
+    case CommandMode::Publish: {
+        QCoreApplication core(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
+        return runPublishCommand({cl.projectPath, cl.publishDest, cl.publishYes, QCoreApplication::applicationDirPath()});
     }
     case CommandMode::Gui:
         break;

@@ -5,7 +5,7 @@
 
 namespace kalvio {
 
-enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert };
+enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert, Publish };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Gui;
@@ -16,6 +16,10 @@ struct CommandLine {
     QString deckPath;
     QString deckFormat;
     QString outDir;
+    // Publish: the project is projectPath; a local destination ("" for the project's settings) and
+    // whether the questions are answered Yes.
+    QString publishDest;
+    bool publishYes = false;
 };
 
 // Reads the arguments after the program name.
