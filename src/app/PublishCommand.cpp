@@ -30,9 +30,13 @@ public:
     explicit PublishConsolePrompter(bool yes) : m_yes(yes) {}
 
     bool refused() const { return m_refused; }
+    // The progress line a message must not be written into.
+    void setProgress(CommandLineProgress* progress) { m_progress = progress; }
 
     PromptAnswer message(const QString& text, PromptButtons buttons, PromptIcon, const QString&) override
     {
+        if (m_progress)
+            m_progress->finish();
         QTextStream err(stderr);
         err << text << Qt::endl;
         switch (buttons) {
@@ -65,6 +69,20 @@ public:
 private:
     bool m_yes;
     bool m_refused = false;
+    CommandLineProgress* m_progress = nullptr;
+};
+
+// Runs a task here with its progress line; a question left unanswered stops it at once.
+class ConsoleTaskContext : public TaskContext {
+public:
+    ConsoleTaskContext(CommandLineProgress& progress, const PublishConsolePrompter& prompter)
+        : m_progress(progress), m_prompter(prompter) {}
+    void progress(int percent, const QString& text) override { m_progress.report(percent, text); }
+    bool cancelRequested() const override { return m_prompter.refused(); }
+
+private:
+    CommandLineProgress& m_progress;
+    const PublishConsolePrompter& m_prompter;
 };
 
 // A certificate that fails the check is never trusted without the author: there is no one to ask.
@@ -151,7 +169,15 @@ int runPublishCommand(const PublishCommandOptions& options)
     s.playableCopy = [&playable](const QString& media) { return playable.playableFile(media); };
     s.ftp = [] { return std::make_unique<cFTP>(); };
     s.trust = &trust;
-    s.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
+    s.runTask = [&prompter](const std::shared_ptr<Task>& task) {
+        CommandLineProgress progress(task->title());
+        prompter.setProgress(&progress);
+        ConsoleTaskContext context(progress, prompter);
+        const TaskResult result = task->run(context);
+        progress.finish();
+        prompter.setProgress(nullptr);
+        return result;
+    };
     PublishController controller(project, std::move(s));
     const PublishOutcome outcome = controller.cmdPublish_Click();
     if (outcome == PublishOutcome::Published && !prompter.refused())
