@@ -17,6 +17,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <functional>
+#include <unistd.h>
 
 using namespace kalvio;
 
@@ -98,28 +100,36 @@ int main(int argc, char** argv)
     qint64 bestPublish = -1, bestCp = -1;
     for (int round = 0; round < rounds; ++round) {
         const QString dest = dir.filePath(QStringLiteral("pub%1").arg(round));
-        QDir().mkpath(dest);
-        PublishPanelValues v = project.publishPanel.values();
-        v.strWebSavePath = dest;
-        project.publishPanel.setValues(v);
-        PublishServices s;
-        s.prompter = &prompter;
-        s.settings = &settings;
-        s.programDir = programDir;
-        QElapsedTimer t;
-        t.start();
-        PublishController controller(project, s);
-        const PublishOutcome outcome = controller.cmdPublish_Click();
-        const qint64 publishMs = t.elapsed();
-        if (outcome != PublishOutcome::Published)
-            out << "  publication did not finish cleanly" << Qt::endl;
-        QDir(dest).removeRecursively();
-
         const QString copy = dir.filePath(QStringLiteral("cp%1").arg(round));
-        QDir().mkpath(copy + QStringLiteral("/video"));
-        const qint64 cpMs = runCp({QStringLiteral("-r"), templateDir, copy + QStringLiteral("/web")})
-                            + runCp({programDir + QStringLiteral("/shares/index.htm"), copy + QStringLiteral("/index.htm")})
-                            + runCp({media, copy + QStringLiteral("/video/talk.mp4")});
+        auto publish = [&] {
+            QDir().mkpath(dest);
+            PublishPanelValues v = project.publishPanel.values();
+            v.strWebSavePath = dest;
+            project.publishPanel.setValues(v);
+            PublishServices s;
+            s.prompter = &prompter;
+            s.settings = &settings;
+            s.programDir = programDir;
+            QElapsedTimer t;
+            t.start();
+            PublishController controller(project, s);
+            if (controller.cmdPublish_Click() != PublishOutcome::Published)
+                out << "  publication did not finish cleanly" << Qt::endl;
+            return t.elapsed();
+        };
+        auto cp = [&] {
+            QDir().mkpath(copy + QStringLiteral("/video"));
+            return runCp({QStringLiteral("-r"), templateDir, copy + QStringLiteral("/web")})
+                   + runCp({programDir + QStringLiteral("/shares/index.htm"), copy + QStringLiteral("/index.htm")})
+                   + runCp({media, copy + QStringLiteral("/video/talk.mp4")});
+        };
+        // Each side starts with the disk idle (the other side's writes flushed), and the sides
+        // take turns going first.
+        qint64 publishMs = 0, cpMs = 0;
+        const std::function<void()> sides[2] = {[&] { ::sync(); publishMs = publish(); }, [&] { ::sync(); cpMs = cp(); }};
+        sides[round % 2]();
+        sides[1 - round % 2]();
+        QDir(dest).removeRecursively();
         QDir(copy).removeRecursively();
 
         out << "round " << round + 1 << ": publish " << publishMs << " ms, cp " << cpMs << " ms" << Qt::endl;

@@ -113,7 +113,7 @@ PublishOutcome PublishController::cmdPublish_Click()
         emit runningChanged(false);
     });
     const PublishOutcome outcome = publish();
-    qCInfo(lcPublish) << "publication ended:" << static_cast<int>(outcome) << m_lastFolder;
+    qCDebug(lcPublish) << "publication ended:" << static_cast<int>(outcome) << m_lastFolder;
     return outcome;
 }
 

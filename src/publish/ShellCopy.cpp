@@ -19,9 +19,9 @@ namespace kalvio {
 
 namespace {
 
-// Large enough that the kernel copies at full speed, small enough that Cancel and the progress
-// bar answer within a fraction of a second.
-constexpr qint64 kPiece = 16 << 20;
+// Large enough that the kernel copies at full speed (smaller pieces cost a third of the speed
+// here), small enough that Cancel and the progress bar answer within about a second.
+constexpr qint64 kPiece = 64 << 20;
 
 QString systemReason(int error)
 {
@@ -144,6 +144,7 @@ bool ShellCopy::copyOne(const CopyPair& pair)
     struct stat st {};
     if (::fstat(in.fd, &st) != 0)
         return fail(errno, QStringLiteral("reading"));
+    ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // The scratch file lies beside the destination, so the rename cannot cross file systems.
     QByteArray scratch = QFile::encodeName(folder) + "/.kalvio-copy-XXXXXX";

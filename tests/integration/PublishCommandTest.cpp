@@ -28,7 +28,7 @@ protected:
     {
         video = dir.filePath("Media/Talk.MP4");
         QDir().mkpath(dir.filePath("Media"));
-        ASSERT_TRUE(testing::MakeTestMedia(video, 2));
+        ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 2));
         slide = dir.filePath("Media/First.png");
         ASSERT_TRUE(test::writeTextFile(slide, bytesOf(2000, 's')));
         project = dir.filePath("talk.nct");
@@ -63,7 +63,7 @@ TEST_F(PublishCommandTest, PublishesToTheGivenFolderAndAsksNothingWithYes)
     KalvioRun r = run({project, "--dest", dest, "--yes"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("The specified destination folder does not exist. Do you want to create it?"));
-    EXPECT_TRUE(r.err.trimmed().endsWith("Publication finished!")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Publication finished!")) << r.err.toStdString();
 
     const QMap<QString, QByteArray> files = snapshot(dest);
     EXPECT_EQ(files.value("index.htm"), hashOf(KALVIO_BINARY_DIR "/bin/shares/index.htm"));

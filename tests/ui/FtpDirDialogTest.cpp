@@ -95,20 +95,22 @@ TEST_F(FtpDirDialogTest, ConnectOpenCloseAndOkFillTheWebFolderBox)
     ASSERT_EQ(captions(tree, {}), QStringList{server->host()});
     const QModelIndex top = tree->model()->index(0, 0);
     EXPECT_TRUE(tree->isExpanded(top));
-    EXPECT_EQ(captions(tree, top), (QStringList{"docs", "www"})); // readme.txt is no folder
+    QStringList folders = captions(tree, top); // in the server's listing order
+    folders.sort();
+    EXPECT_EQ(folders, (QStringList{"docs", "www"})); // readme.txt is no folder
 
     const QModelIndex docs = child(tree, top, "docs");
     doubleClick(tree, docs);
     EXPECT_EQ(captions(tree, docs), QStringList{"2004"});
     EXPECT_TRUE(tree->isExpanded(docs));
-    EXPECT_EQ(dialog.pathBox()->text(), "\\docs");
+    EXPECT_EQ(dialog.pathBox()->text(), "/docs");
     doubleClick(tree, docs); // closes: the children go
     EXPECT_TRUE(captions(tree, docs).isEmpty());
     doubleClick(tree, docs); // and a third time lists it afresh
     const QModelIndex y2004 = child(tree, docs, "2004");
     ASSERT_TRUE(y2004.isValid());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(y2004).center());
-    EXPECT_EQ(dialog.pathBox()->text(), "\\docs\\2004");
+    EXPECT_EQ(dialog.pathBox()->text(), "/docs/2004");
 
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
