@@ -4,7 +4,9 @@
 #include "projectfile/ProjectCommands.h"
 #include "projectfile/RecoveryController.h"
 #include "ui/ImportUi.h"
+#include "platform/FfmpegTranscoder.h"
 #include "ui/MainWindow.h"
+#include "ui/PublishUi.h"
 #include "ui/ShellCommands.h"
 #include "ui/TaskProgressDialog.h"
 #include "util/SettingsStore.h"
@@ -72,6 +74,17 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     if (backends.tasks)
         taskProgress = std::make_unique<TaskProgressDialog>(*backends.tasks, window.get());
 
+    PublishUi::Parts publishParts;
+    publishParts.project = &project;
+    publishParts.settings = &settings;
+    publishParts.programDir = programDir;
+    publishParts.prompter = &prompter;
+    publishParts.window = window.get();
+    publishParts.tasks = backends.tasks;
+    publishParts.player = &session.bridge;
+    publishParts.playableCopy = [](const QString& media) { return PlayableMediaCopies().playableFile(media); };
+    publish = std::make_unique<PublishUi>(std::move(publishParts));
+
     // Recovery copies of unsaved work; one left by a run that crashed is offered when the window
     // shows, and a clean end removes the copy.
     if (!backends.recoveryFolder.isEmpty()) {
@@ -85,6 +98,7 @@ AppParts::~AppParts()
 {
     preview.reset();
     recovery.reset();
+    publish.reset();
     taskProgress.reset();
     shell.reset();
     import.reset();

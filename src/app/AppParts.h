@@ -22,6 +22,7 @@ class MainWindow;
 class PasswordVault;
 class Project;
 class ProjectCommands;
+class PublishUi;
 class RecoveryController;
 class SettingsStore;
 class ShellCommands;
@@ -69,6 +70,8 @@ public:
     std::unique_ptr<TaskProgressDialog> taskProgress;
     // The "&Preview" tab and the playable copies of the media.
     std::unique_ptr<PreviewParts> preview;
+    // The commands of the Publish tab.
+    std::unique_ptr<PublishUi> publish;
 
 private:
     PlayerSwitchHooks switchHooks();

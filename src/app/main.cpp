@@ -3,6 +3,7 @@
 #include "app/InfoCommand.h"
 #include "app/MakeCommand.h"
 #include "app/PreviewCommand.h"
+#include "app/PublishCommand.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
@@ -63,6 +64,12 @@ int main(int argc, char** argv)
         std::setlocale(LC_NUMERIC, "C");
         QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
         return runPreviewCommand(cl.projectPath, QCoreApplication::applicationDirPath());
+    }
+    case CommandMode::Publish: {
+        QCoreApplication core(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
+        return runPublishCommand({cl.projectPath, cl.publishDest, cl.publishYes, QCoreApplication::applicationDirPath()});
     }
     case CommandMode::Gui:
         break;

@@ -3,6 +3,7 @@
 #include "publish/FtpUploader.h"
 #include "util/Prompter.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcUpload, "kalvio.publish.upload", QtInfoMsg)
@@ -83,6 +84,9 @@ bool PublicationUploadTask::uploadTo(const udtPublish& login, FtpSite site, Task
         if (dir.isEmpty() || ftp->SetFTPDirectory(dir)) {
             uploader.uploadFile(D + QStringLiteral("/index.htm"), QStringLiteral("index.htm"));
             uploader.uploadFile(D + QLatin1Char('/') + m_job.playlistName, m_job.playlistName);
+            // The script form of the playlist, which the pages read when opened from disk.
+            if (QFileInfo::exists(D + QStringLiteral("/playlist.js")))
+                uploader.uploadFile(D + QStringLiteral("/playlist.js"), QStringLiteral("playlist.js"));
             if (!uploader.stopped()) {
                 ftp->CreateFTPDirectory(QStringLiteral("web"));
                 uploader.UploadFolder(D + QStringLiteral("/web"), dir + QStringLiteral("/web"));

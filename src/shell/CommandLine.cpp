@@ -41,6 +41,37 @@ CommandLine parseConvert(const QStringList& rest)
     return cl;
 }
 
+// `publish PROJECT.nct [--dest DIR] [--yes]`
+CommandLine parsePublish(const QStringList& rest)
+{
+    CommandLine cl;
+    cl.mode = CommandMode::Publish;
+    auto usage = [&cl](const QString& why) {
+        cl.mode = CommandMode::UsageError;
+        cl.error = QStringLiteral("publish: ") + why;
+        return cl;
+    };
+    for (int i = 1; i < rest.size(); ++i) {
+        const QString& a = rest.at(i);
+        if (a == QLatin1String("--dest")) {
+            if (i + 1 >= rest.size() || rest.at(i + 1).isEmpty())
+                return usage(QStringLiteral("--dest needs a folder"));
+            cl.publishDest = rest.at(++i);
+        } else if (a == QLatin1String("--yes")) {
+            cl.publishYes = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(a));
+        } else if (cl.projectPath.isEmpty()) {
+            cl.projectPath = a;
+        } else {
+            return usage(QStringLiteral("unexpected argument %1").arg(a));
+        }
+    }
+    if (cl.projectPath.isEmpty())
+        return usage(QStringLiteral("a project file is needed"));
+    return cl;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments)
@@ -84,6 +115,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         cl.make = parsed.options;
         return cl;
     }
+    if (first == QLatin1String("publish"))
+        return parsePublish(rest);
     if (first.startsWith(QLatin1Char('-'))) {
         cl.mode = CommandMode::UsageError;
         cl.error = QStringLiteral("Unknown option: %1").arg(first);
@@ -109,6 +142,8 @@ QString UsageText()
         "%1"
         "  kalvio preview PROJECT.nct\n"
         "                            write the preview files; print the address the preview shows\n"
+        "  kalvio publish PROJECT.nct [--dest DIR] [--yes]\n"
+        "                            publish with the project's settings (--dest: to that local folder)\n"
         "  kalvio --version          print the version\n"
         "  kalvio --help             print this help\n")
         .arg(MakeUsageText());

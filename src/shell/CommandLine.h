@@ -7,7 +7,7 @@
 
 namespace kalvio {
 
-enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert, Make, Preview };
+enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert, Make, Preview, Publish };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Gui;
@@ -20,6 +20,10 @@ struct CommandLine {
     QString outDir;
     // Make: what to build.
     MakeOptions make;
+    // Publish: the project is projectPath; a local destination ("" for the project's settings) and
+    // whether the questions are answered Yes.
+    QString publishDest;
+    bool publishYes = false;
 };
 
 // Reads the arguments after the program name.

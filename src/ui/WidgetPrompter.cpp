@@ -53,10 +53,14 @@ PromptAnswer WidgetPrompter::message(const QString& text, PromptButtons buttons,
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case PromptButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    case PromptButtons::YesToAllNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel);
+        break;
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::YesToAll: return PromptAnswer::YesToAll;
     case QMessageBox::No: return PromptAnswer::No;
     case QMessageBox::Retry: return PromptAnswer::Retry;
     default: break;

@@ -5,9 +5,10 @@
 
 namespace kalvio {
 
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+// YesToAllNoCancel: Yes, Yes to all, No and Cancel (the question before replacing a file).
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, YesToAllNoCancel };
 enum class PromptIcon { None, Information, Warning, Critical, Question };
-enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
+enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, YesToAll };
 
 // What a file dialog is opened with. `filter` is in Qt's form ("Text (*.txt);;All (*)").
 struct FileDialogRequest {

@@ -196,6 +196,25 @@ describe('page engine', () => {
       await page.close();
     });
   }
+  test('a publication of WMV media plays the playable copy beside it, and says so when there is none', async () => {
+    for (const withCopy of [true, false]) {
+      const dest = publishSample(withCopy ? 'wmv-copy' : 'wmv-alone');
+      const text = asxText('video/talk.wmv');
+      fs.writeFileSync(path.join(dest, 'index.asx'), text, 'latin1');
+      fs.writeFileSync(path.join(dest, 'playlist.js'), 'g_PlaylistText = ' + JSON.stringify(text) + ';\r\n');
+      fs.writeFileSync(path.join(dest, 'video', 'talk.wmv'), Buffer.alloc(4096, 7));
+      if (withCopy) fs.copyFileSync(material.media, path.join(dest, 'video', 'talk.wmv.mp4'));
+      const { page, errors } = await open('file://' + path.join(dest, 'web', 'default.htm'));
+      if (withCopy) {
+        await until(() => page.evaluate(() => !Kalvio.state.useVirtual && document.querySelector('video').readyState >= 1), 'the copy');
+        assert.match(await page.evaluate(() => document.querySelector('video').currentSrc), /\/video\/talk\.wmv\.mp4$/);
+      } else {
+        await until(() => page.evaluate(() => document.body.classList.contains('kv-media-problem')), 'the media note');
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    }
+  });
 
   test('media that a browser cannot play: the slides follow a silent clock and say so', async () => {
     const dest = publishSample('rtsp', { template: { dir: 'rmLecture', style: 'CSS', family: 'rm' } });

@@ -52,6 +52,7 @@ var Kalvio = (function () {
     autoStartDone: false,
     sourceAttached: false,
     clipStart: 0,          // STARTTIME of the ASX playlist, in seconds
+    mediaFallbacks: [],    // further sources to try when the current one cannot be played
     virtual: { playing: false, base: 0, since: 0 },
     useVirtual: true,
     seeking: false,
@@ -204,7 +205,22 @@ var Kalvio = (function () {
     var url = resolveRef(pl.ref, playlistUrl);
     if (!url) { mediaProblem('The playlist names no media file.'); return; }
     state.clipStart = pl.start;
-    attachMedia(url);
+    var sources = playableSources(pl.ref, url);
+    state.mediaFallbacks = sources.slice(1);
+    attachMedia(sources[0]);
+  }
+
+  // Browsers do not play every media format. A publication then holds, beside its media file, a
+  // copy that they can play under the media's name followed by ".mp4" (or ".m4a" / ".mp3" for
+  // sound only). That copy is tried first, the media file itself last. Only the publication's own
+  // media (a relative reference) has such a copy; a media server's address is used as it is.
+  var BROWSER_MEDIA = /\.(mp4|m4v|m4a|mp3|webm|ogg|ogv|oga|opus|wav|flac)$/i;
+  function playableSources(ref, url) {
+    ref = String(ref || '').trim();
+    var relative = !hasScheme(ref) || /^file:\/\/(?!\/)/i.test(ref);
+    var path = url.replace(/[?#].*$/, '');
+    if (!relative || /^[a-zA-Z]:[\\/]|^[\\/]/.test(ref) || BROWSER_MEDIA.test(path)) return [url];
+    return [url + '.mp4', url + '.m4a', url + '.mp3', url];
   }
 
   function loadPlaylistFrom(url) {
@@ -690,6 +706,7 @@ var Kalvio = (function () {
         state.fileName = String(f || '');
         if (!state.fileName) return;
         state.explicitMedia = true;
+        state.mediaFallbacks = [];
         attachMedia(resolveRef(state.fileName));
       }
     });
@@ -788,6 +805,11 @@ var Kalvio = (function () {
       v.addEventListener('play', hideStartOverlay);
       v.addEventListener('error', function () {
         if (!v.getAttribute('src')) return;
+        if (state.mediaFallbacks.length) {
+          v.setAttribute('src', state.mediaFallbacks.shift());
+          v.load();
+          return;
+        }
         var t = player.time();
         state.useVirtual = true;
         state.virtual.base = t;

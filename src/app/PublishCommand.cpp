@@ -1,0 +1,188 @@
+#include "app/PublishCommand.h"
+
+#include "app/CommandLineProgress.h"
+#include "model/Project.h"
+#include "platform/CurlFtp.h"
+#include "platform/FfmpegTranscoder.h"
+#include "platform/KeychainPasswordVault.h"
+#include "platform/OfficeDeckConverter.h"
+#include "projectfile/PasswordVault.h"
+#include "projectfile/ProjectReset.h"
+#include "projectfile/XmlProjectFile.h"
+#include "publish/PublishController.h"
+#include "shell/WorkFolders.h"
+#include "templates/TemplateDescriptor.h"
+#include "util/FileHelpers.h"
+#include "util/Prompter.h"
+#include "util/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace kalvio {
+
+namespace {
+
+// Messages go to standard error. Questions are answered Yes with --yes; without it the question
+// is printed, answered No (or Cancel) and the command ends refused.
+class PublishConsolePrompter : public Prompter {
+public:
+    explicit PublishConsolePrompter(bool yes) : m_yes(yes) {}
+
+    bool refused() const { return m_refused; }
+    // The progress line a message must not be written into.
+    void setProgress(CommandLineProgress* progress) { m_progress = progress; }
+
+    PromptAnswer message(const QString& text, PromptButtons buttons, PromptIcon, const QString&) override
+    {
+        if (m_progress)
+            m_progress->finish();
+        QTextStream err(stderr);
+        err << text << Qt::endl;
+        switch (buttons) {
+        case PromptButtons::Ok: return PromptAnswer::Ok;
+        case PromptButtons::YesNo:
+        case PromptButtons::YesNoCancel:
+            if (m_yes)
+                return PromptAnswer::Yes;
+            break;
+        case PromptButtons::YesToAllNoCancel:
+            if (m_yes)
+                return PromptAnswer::YesToAll;
+            break;
+        case PromptButtons::OkCancel:
+            if (m_yes)
+                return PromptAnswer::Ok;
+            break;
+        case PromptButtons::RetryCancel: break;
+        }
+        m_refused = true;
+        err << "(no answer without --yes)" << Qt::endl;
+        return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+    }
+    FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
+    QStringList openFiles(const FileDialogRequest&) override { return {}; }
+    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
+    QString BrowseForFolder(const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+
+private:
+    bool m_yes;
+    bool m_refused = false;
+    CommandLineProgress* m_progress = nullptr;
+};
+
+// Runs a task here with its progress line; a question left unanswered stops it at once.
+class ConsoleTaskContext : public TaskContext {
+public:
+    ConsoleTaskContext(CommandLineProgress& progress, const PublishConsolePrompter& prompter)
+        : m_progress(progress), m_prompter(prompter) {}
+    void progress(int percent, const QString& text) override { m_progress.report(percent, text); }
+    bool cancelRequested() const override { return m_prompter.refused(); }
+
+private:
+    CommandLineProgress& m_progress;
+    const PublishConsolePrompter& m_prompter;
+};
+
+// A certificate that fails the check is never trusted without the author: there is no one to ask.
+class RefuseCertificates : public FtpCertificateTrust {
+public:
+    bool trustCertificate(const FtpCertificateProblem& problem) override
+    {
+        QTextStream(stderr) << QStringLiteral("The certificate of %1 failed the check (%2); the server is not trusted.")
+                                   .arg(problem.server, problem.reason)
+                            << Qt::endl;
+        return false;
+    }
+};
+
+} // namespace
+
+int runPublishCommand(const PublishCommandOptions& options)
+{
+    PublishConsolePrompter prompter(options.yes);
+    SettingsStore settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile());
+    const QString projectPath = QFileInfo(options.projectPath).absoluteFilePath();
+    if (!QFileInfo(projectPath).isFile()) {
+        QTextStream(stderr) << QStringLiteral("The project file \"%1\" does not exist.").arg(options.projectPath) << Qt::endl;
+        return 1;
+    }
+
+    OfficeDeckConverter::Setup deckSetup;
+    deckSetup.prompter = &prompter;
+    deckSetup.programDir = options.programDir;
+    deckSetup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
+    OfficeDeckConverter deck(std::move(deckSetup));
+    KeychainPasswordVault keyring;
+    ProjectPasswords passwords(&keyring, nullptr);
+
+    Project project;
+    ResetProject(project, ResetServices{nullptr, nullptr, options.programDir});
+    const WorkFolders folders = PrepareWorkFolders(GetTempDirectory());
+    if (!folders.error.isEmpty())
+        QTextStream(stderr) << folders.error << Qt::endl;
+    project.strWorkRoot = folders.root;
+    project.udtProjectPaths_.strDataDir = folders.tempData;
+    const QString format = settings.setting(QStringLiteral("SavePptAS")).toLower();
+    project.strSavePptAs = format.isEmpty() ? QStringLiteral("htm") : format;
+    ProjectFileServices services;
+    services.prompter = &prompter;
+    services.deckConverter = &deck;
+    services.passwords = &passwords;
+    const QString codePage = settings.setting(QStringLiteral("ProjectCodePage"));
+    if (!codePage.isEmpty())
+        services.codePage = codePage;
+    if (!projectWasRead(PrjOpenXML(project, projectPath, services)))
+        return 1;
+    project.strWorkRoot = folders.root;
+
+    // The template the project names, from this program's library when its own folder is gone.
+    QString templateDir = project.udtProjectPaths_.strTemplateDir;
+    if (!templateDir.isEmpty() && !FolderExists(templateDir)) {
+        const QString name = FileNameOf(QString(templateDir).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        const QString installed = options.programDir + QStringLiteral("/TemplateLib/") + name;
+        if (FolderExists(installed))
+            templateDir = installed;
+    }
+    project.udtProjectPaths_.strTemplateDir = templateDir;
+    project.strCurTemplate = templateDir;
+    if (!templateDir.isEmpty())
+        ReadTemplateDescriptor(templateDir, project.udtTemplateInfo_);
+
+    if (!options.dest.isEmpty()) {
+        PublishPanelValues v = project.publishPanel.values();
+        v.optWebFTP = false;
+        v.chkVideoToAnothor = false;
+        v.strWebSavePath = QFileInfo(options.dest).absoluteFilePath();
+        project.publishPanel.setValues(v);
+    }
+
+    const ProbedMediaDuration duration(project.strMediaFile);
+    PlayableMediaCopies playable;
+    RefuseCertificates trust;
+    PublishServices s;
+    s.prompter = &prompter;
+    s.settings = &settings;
+    s.programDir = options.programDir;
+    s.duration = &duration;
+    s.playableCopy = [&playable](const QString& media) { return playable.playableFile(media); };
+    s.ftp = [] { return std::make_unique<cFTP>(); };
+    s.trust = &trust;
+    s.runTask = [&prompter](const std::shared_ptr<Task>& task) {
+        CommandLineProgress progress(task->title());
+        prompter.setProgress(&progress);
+        ConsoleTaskContext context(progress, prompter);
+        const TaskResult result = task->run(context);
+        progress.finish();
+        prompter.setProgress(nullptr);
+        return result;
+    };
+    PublishController controller(project, std::move(s));
+    const PublishOutcome outcome = controller.cmdPublish_Click();
+    if (outcome == PublishOutcome::Published && !prompter.refused())
+        return 0;
+    return 1;
+}
+
+} // namespace kalvio

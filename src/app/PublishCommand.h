@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace kalvio {
+
+struct PublishCommandOptions {
+    QString projectPath;
+    QString dest;        // a local folder: publish there by the local route; "" for the project's settings
+    bool yes = false;    // answer the questions Yes (and No to previewing the publication)
+    QString programDir;  // holds shares/ and TemplateLib/
+};
+
+// `kalvio publish PROJECT.nct [--dest DIR] [--yes]`: publishes the project with its settings, the
+// messages on standard error, a progress line while files are copied or sent when standard error
+// is a terminal. Returns 0 when the publication finished without problems, 1 when it was refused,
+// needed an answer that --yes was not there to give, or did not finish cleanly.
+int runPublishCommand(const PublishCommandOptions& options);
+
+} // namespace kalvio

@@ -1,0 +1,100 @@
+// `kalvio publish` end to end: the real executable publishes a project file with a real video
+// and a shipped template to a local folder.
+#include "support/TempEnv.h"
+#include "support/TestMedia.h"
+
+#include "publish/PublishTestKit.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+using namespace kalvio::publishtest;
+
+namespace {
+
+struct KalvioRun {
+    int status = -1;
+    QByteArray err;
+};
+
+class PublishCommandTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString project, video, slide;
+
+    void SetUp() override
+    {
+        video = dir.filePath("Media/Talk.MP4");
+        QDir().mkpath(dir.filePath("Media"));
+        ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 2));
+        slide = dir.filePath("Media/First.png");
+        ASSERT_TRUE(test::writeTextFile(slide, bytesOf(2000, 's')));
+        project = dir.filePath("talk.nct");
+        const QString xml =
+            "<KalvioPrj><TemplateFilePath>" KALVIO_BINARY_DIR "/bin/TemplateLib/default</TemplateFilePath>"
+            "<MaterialFilePath><MFPath><SynTopic/><SynFile>" + video + "</SynFile></MFPath>"
+            "<MFPath><SynTopic>First</SynTopic><SynFile>" + slide + "</SynFile></MFPath></MaterialFilePath>"
+            "<SynchronizeInfo><SynInfo><SynTopic>First</SynTopic><SynPPTNum>-1</SynPPTNum><SynTime>500</SynTime>"
+            "<SynLevel>1</SynLevel></SynInfo></SynchronizeInfo>"
+            "<PresenterInfo><Title>A talk</Title></PresenterInfo></KalvioPrj>";
+        ASSERT_TRUE(test::writeTextFile(project, xml.toUtf8()));
+    }
+
+    KalvioRun run(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+        env.insert("TMPDIR", dir.filePath("tmp"));
+        QDir().mkpath(dir.filePath("tmp"));
+        p.setProcessEnvironment(env);
+        p.start(KALVIO_EXECUTABLE, QStringList{"publish"} + args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), p.readAllStandardError()};
+    }
+};
+
+TEST_F(PublishCommandTest, PublishesToTheGivenFolderAndAsksNothingWithYes)
+{
+    const QString dest = dir.filePath("Site");
+    KalvioRun r = run({project, "--dest", dest, "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("The specified destination folder does not exist. Do you want to create it?"));
+    EXPECT_TRUE(r.err.contains("Publication finished!")) << r.err.toStdString();
+
+    const QMap<QString, QByteArray> files = snapshot(dest);
+    EXPECT_EQ(files.value("index.htm"), hashOf(KALVIO_BINARY_DIR "/bin/shares/index.htm"));
+    EXPECT_EQ(files.value("video/talk.mp4"), hashOf(video));
+    EXPECT_EQ(files.value("web/first.png"), hashOf(slide));
+    EXPECT_EQ(files.value("web/default.htm"), hashOf(KALVIO_BINARY_DIR "/bin/TemplateLib/default/default.htm"));
+    EXPECT_TRUE(files.contains("web/kalvio.js"));
+    EXPECT_TRUE(test::readFile(dest + "/index.asx").contains("video/talk.mp4"));
+    const QByteArray script = test::readFile(dest + "/web/datatablea.js");
+    EXPECT_TRUE(script.contains("\"first.png\",\"First\",500,1")) << script.toStdString();
+    // The media length came from the file itself.
+    EXPECT_FALSE(script.contains("g_Duration = 0;")) << script.toStdString();
+
+    // Again over the same folder: the replace questions are answered "Yes to all".
+    r = run({project, "--dest", dest, "--yes"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("already contains a file named")) << r.err.toStdString();
+}
+
+TEST_F(PublishCommandTest, AQuestionWithoutYesEndsTheCommandRefused)
+{
+    const QString dest = dir.filePath("NotYet");
+    KalvioRun r = run({project, "--dest", dest});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("Do you want to create it?")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dest));
+
+    r = run({dir.filePath("missing.nct")});
+    EXPECT_EQ(r.status, 1);
+    r = run({});
+    EXPECT_EQ(r.status, 2);
+}
+
+} // namespace

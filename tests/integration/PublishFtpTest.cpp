@@ -1,0 +1,157 @@
+// The whole FTP publication through the publish command, against real pyftpdlib servers.
+#include "platform/CurlFtp.h"
+#include "publish/PublishController.h"
+#include "support/FtpServer.h"
+
+#include "publish/PublishTestKit.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+using namespace kalvio::publishtest;
+using namespace kalvio::test;
+
+namespace {
+
+class PublishFtpTest : public ::testing::Test {
+protected:
+    QTemporaryDir webRoot, mediaRoot;
+    std::unique_ptr<FtpServer> web, media;
+    PublishFixture f;
+
+    void SetUp() override
+    {
+        FtpServerOptions w;
+        w.userRoot = webRoot.path();
+        web = std::make_unique<FtpServer>(w);
+        QString why;
+        ASSERT_TRUE(web->start(&why)) << why.toStdString();
+        f.setPanel([this](PublishPanelValues& v) {
+            v.optWebFTP = true;
+            v.chkWebAnonymous = false;
+            v.strWebSite = web->host();
+            v.strWebUserName = web->options().user;
+            v.strWebPwd = web->options().password;
+            v.strWebPort = web->portText();
+        });
+    }
+
+    void startMediaServer()
+    {
+        FtpServerOptions m;
+        m.anonymousRoot = mediaRoot.path();
+        m.anonymousWrite = true;
+        media = std::make_unique<FtpServer>(m);
+        QString why;
+        ASSERT_TRUE(media->start(&why)) << why.toStdString();
+    }
+
+    PublishServices services()
+    {
+        PublishServices s = f.services();
+        s.ftp = [] { return std::make_unique<cFTP>(CurlFtpTimeouts{5000, 5000, 5000}); };
+        return s;
+    }
+
+    PublishOutcome publish(PublishController& controller)
+    {
+        f.prompter.messages.clear();
+        f.prompter.answers = {PromptAnswer::Yes}; // upload now
+        return controller.cmdPublish_Click();
+    }
+};
+
+TEST_F(PublishFtpTest, AnEmptyRemoteFolderGetsTheWholeTreeAndAgainOverIt)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : "again, over the existing tree");
+        if (round == 1)
+            PublishFixture::put(f.imageB, bytesOf(777, 'r'));
+        PublishController controller(f.project, services());
+        EXPECT_EQ(publish(controller), PublishOutcome::Published) << f.prompter.messages.join('|').toStdString();
+        EXPECT_EQ(f.prompter.messages.last(), "Publication finished!");
+        EXPECT_EQ(f.prompter.messages.size(), 2) << f.prompter.messages.join('|').toStdString();
+        // The server's login folder holds exactly the work folder: index.htm, the playlist, /web
+        // with its sub-folder and /video.
+        const QMap<QString, QByteArray> remote = snapshot(webRoot.path());
+        EXPECT_EQ(remote, snapshot(controller.lastFolder()));
+        EXPECT_TRUE(remote.contains("web/images/bar.png"));
+        EXPECT_EQ(remote.value("video/talk.wmv"), hashOf(f.media));
+        EXPECT_EQ(remote.value("web/b.png"), hashOf(f.imageB));
+    }
+}
+
+TEST_F(PublishFtpTest, MediaGoesToItsOwnServerOnly)
+{
+    startMediaServer();
+    QDir(webRoot.path()).mkdir("site");
+    QDir(mediaRoot.path()).mkdir("clips");
+    f.setPanel([this](PublishPanelValues& v) {
+        v.strWebFTPDir = "site";
+        v.chkVideoToAnothor = true;
+        v.strMediaUrl = "http://media.example.com/clips/talk.wmv";
+        v.strMediaSite = media->host();
+        v.strMediaPort = media->portText();
+        v.strMediaUserName.clear(); // anonymous
+        v.strMediaFTPDir = "/clips";
+    });
+    PublishController controller(f.project, services());
+    EXPECT_EQ(publish(controller), PublishOutcome::Published) << f.prompter.messages.join('|').toStdString();
+    const QMap<QString, QByteArray> remote = snapshot(webRoot.path());
+    EXPECT_TRUE(remote.contains("site/index.htm"));
+    EXPECT_TRUE(remote.contains("site/web/datatable.js"));
+    EXPECT_FALSE(QFileInfo::exists(webRoot.filePath("site/video")));
+    EXPECT_EQ(snapshot(mediaRoot.path()), (QMap<QString, QByteArray>{{"clips/talk.wmv", hashOf(f.media)}}));
+    EXPECT_TRUE(test::readFile(webRoot.filePath("site/index.asx")).contains("http://media.example.com/clips/talk.wmv"));
+}
+
+TEST_F(PublishFtpTest, AWrongPasswordIsToldAndThePublicationStillEnds)
+{
+    f.setPanel([](PublishPanelValues& v) { v.strWebPwd = "wrong"; });
+    PublishController controller(f.project, services());
+    EXPECT_EQ(publish(controller), PublishOutcome::PublishedWithProblems);
+    ASSERT_EQ(f.prompter.messages.size(), 3) << f.prompter.messages.join('|').toStdString();
+    EXPECT_TRUE(f.prompter.messages[1].startsWith("FTP connection failed!")) << f.prompter.messages[1].toStdString();
+    EXPECT_FALSE(f.prompter.messages[1].contains("wrong"));
+    EXPECT_EQ(f.prompter.messages[2], "Publication finished!");
+    EXPECT_TRUE(snapshot(webRoot.path()).isEmpty());
+}
+
+TEST_F(PublishFtpTest, ARemoteFolderThatCannotBeEnteredReceivesNothingElsewhere)
+{
+    f.setPanel([](PublishPanelValues& v) { v.strWebFTPDir = "no-such-folder"; });
+    PublishController controller(f.project, services());
+    EXPECT_EQ(publish(controller), PublishOutcome::PublishedWithProblems);
+    ASSERT_EQ(f.prompter.messages.size(), 3) << f.prompter.messages.join('|').toStdString();
+    EXPECT_TRUE(f.prompter.messages[1].startsWith("550 ")) << f.prompter.messages[1].toStdString();
+    EXPECT_EQ(f.prompter.messages[2], "Publication finished!");
+    EXPECT_TRUE(snapshot(webRoot.path()).isEmpty());
+}
+
+TEST_F(PublishFtpTest, AServerStoppedMidUploadShowsItsErrorAndLeavesTheWorkFolder)
+{
+    PublishFixture::put(f.media, bytesOf(48 << 20, 'k'));
+    QMap<QString, QByteArray> built;
+    bool killed = false;
+    f.onProgress = [&](int percent, const QString& text) {
+        if (!killed && text == "Uploading: talk.wmv" && percent >= 5) {
+            killed = true;
+            web->kill();
+        }
+    };
+    PublishController controller(f.project, services());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(publish(controller), PublishOutcome::PublishedWithProblems);
+    EXPECT_LT(clock.elapsed(), 30000) << "hung after the server went";
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.prompter.messages.size(), 3) << f.prompter.messages.join('|').toStdString();
+    EXPECT_TRUE(f.prompter.messages[1].startsWith("InternetWriteFile error code: ")) << f.prompter.messages[1].toStdString();
+    EXPECT_EQ(f.prompter.messages[2], "Publication finished!");
+    // The built folder is whole.
+    EXPECT_EQ(hashOf(controller.lastFolder() + "/video/talk.wmv"), hashOf(f.media));
+    EXPECT_EQ(hashOf(controller.lastFolder() + "/web/slide-a.jpg"), hashOf(f.imageA));
+}
+
+} // namespace

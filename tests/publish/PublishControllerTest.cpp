@@ -1,0 +1,322 @@
+// The publish command on real files: its checks, the local publication file by file, the
+// questions before replacing files, and the work folder of an FTP publication.
+#include "publish/PublicationBuild.h"
+#include "publish/PublishController.h"
+#include "publish/ShellCopy.h"
+
+#include "PublishTestKit.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+using namespace kalvio::publishtest;
+
+namespace {
+
+TEST(PublishChecks, StopAtTheFirstThatFailsWithItsMessage)
+{
+    const struct {
+        const char* what;
+        std::function<void(PublishFixture&)> setUp;
+        const char* message;
+    } cases[] = {
+        {"no template", [](PublishFixture& f) { f.project.udtProjectPaths_.strTemplateDir.clear(); },
+         "Please select a Template ."},
+        {"no default.htm", [](PublishFixture& f) { QFile::remove(f.templateDir + "/default.htm"); },
+         "The template you specified does not exist, please select a template again."},
+        {"no media for a template without details.xml", [](PublishFixture& f) { f.project.strMediaFile.clear(); },
+         "A presentation require a Video or Audio file,please add one."},
+        {"media file gone", [](PublishFixture& f) { QFile::remove(f.media); },
+         "A presentation require a Video or Audio file,please add one."},
+        {"separate place without a media URL",
+         [](PublishFixture& f) { f.setPanel([](PublishPanelValues& v) { v.optWebFTP = true; v.chkVideoToAnothor = true; }); },
+         "Please specify a Media URL for Media file."},
+        {"no destination", [](PublishFixture&) {}, "Please specify a destination folder first."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishFixture f;
+        c.setUp(f);
+        PublishController controller(f.project, f.services());
+        EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Ended);
+        EXPECT_EQ(f.prompter.messages, QStringList{QString::fromLatin1(c.message)});
+    }
+}
+
+TEST(PublishChecks, ATemplateWithoutMediaNeedsNoMediaFile)
+{
+    PublishFixture f;
+    PublishFixture::put(f.templateDir + "/details.xml", "<KalvioTemplate/>");
+    f.project.udtTemplateInfo_.HasVideo = QStringLiteral("No");
+    f.project.udtTemplateInfo_.HasAudio = QStringLiteral("no");
+    f.project.strMediaFile.clear();
+    const QString dest = f.path("out");
+    QDir().mkpath(dest);
+    f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    f.prompter.answers = {PromptAnswer::No}; // preview the published presentation
+    PublishController controller(f.project, f.services());
+    EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Published);
+    EXPECT_TRUE(QFileInfo(dest + "/video").isDir());
+    EXPECT_TRUE(QDir(dest + "/video").isEmpty());
+}
+
+TEST(LocalPublication, BuildsEveryFileWhereThePagesLookForIt)
+{
+    PublishFixture f;
+    const QString logo = f.path("content/Brand.PNG");
+    PublishFixture::put(logo, bytesOf(900, 'l'));
+    f.project.infoBoxes.setValues({QStringLiteral("Title"), QStringLiteral("Me"), logo, QString()});
+    f.playable = f.path("cache/talk-key.mp4");
+    PublishFixture::put(f.playable, bytesOf(4000, 'p'));
+    const QString dest = f.path("Site");
+    f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    // The folder is made, then the preview is offered.
+    f.prompter.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    QStringList status;
+    PublishController controller(f.project, f.services());
+    QObject::connect(&controller, &PublishController::statusTextChanged, [&](const QString& t) { status.append(t); });
+    QList<bool> running;
+    QObject::connect(&controller, &PublishController::runningChanged, [&](bool r) { running.append(r); });
+
+    EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Published);
+
+    EXPECT_EQ(f.prompter.messages,
+              (QStringList{"The specified destination folder does not exist. Do you want to create it?",
+                           "Publication finished! Do you want to preview the published presentation?"}));
+    EXPECT_EQ(f.prompter.titles.first(), f.project.caption());
+    EXPECT_EQ(f.opened, QList<QUrl>{QUrl::fromLocalFile(dest + "/index.htm")});
+    EXPECT_EQ(status, (QStringList{"Publishing,please wait...", "", ""}));
+    EXPECT_EQ(running, (QList<bool>{true, false}));
+
+    const QMap<QString, QByteArray> files = snapshot(dest);
+    QStringList expected{"index.asx", "playlist.js", "video/talk.wmv", "video/talk.wmv.mp4",
+                         "web/b.png", "web/datatable.js", "web/datatablea.js", "web/default.htm",
+                         "web/images/bar.png", "web/logo.png", "web/ppttop.htm", "web/pptview.htm",
+                         "web/slide-a.jpg", "web/theme.css", "index.htm"};
+    expected.sort();
+    EXPECT_EQ(files.keys(), expected);
+    EXPECT_EQ(files["index.htm"], hashOf(f.programDir() + "/shares/index.htm"));
+    EXPECT_EQ(files["video/talk.wmv"], hashOf(f.media));
+    EXPECT_EQ(files["video/talk.wmv.mp4"], hashOf(f.playable));
+    EXPECT_EQ(files["web/images/bar.png"], hashOf(f.templateDir + "/images/bar.png"));
+    EXPECT_EQ(files["web/logo.png"], hashOf(logo));
+    EXPECT_EQ(files["web/slide-a.jpg"], hashOf(f.imageA));
+    EXPECT_TRUE(test::readFile(dest + "/index.asx").contains("<Ref href = \"video/talk.wmv\""))
+        << test::readFile(dest + "/index.asx").toStdString();
+    const QByteArray script = test::readFile(dest + "/web/datatablea.js");
+    EXPECT_TRUE(script.contains("\"slide-a.jpg\"")) << script.toStdString();
+    EXPECT_TRUE(script.contains("\"b.png\"")) << script.toStdString();
+    // No scratch file of the copies is left behind.
+    EXPECT_TRUE(QDir(dest + "/video").entryList(QDir::Hidden | QDir::Files).filter(".kalvio").isEmpty());
+}
+
+TEST(LocalPublication, ThePopUpStartPageAndAMediaUrl)
+{
+    PublishFixture f;
+    f.settings.saveSetting(QStringLiteral("PopWin"), QStringLiteral("1"));
+    f.project.blnWindowsMedia = false;
+    const QString dest = f.path("out");
+    QDir().mkpath(dest);
+    f.setPanel([&](PublishPanelValues& v) {
+        v.strWebSavePath = dest;
+        v.strMediaUrl = QStringLiteral("rtsp://media.example.com/talk.rm");
+    });
+    f.prompter.answers = {PromptAnswer::No};
+    PublishController controller(f.project, f.services());
+    EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Published);
+    EXPECT_EQ(hashOf(dest + "/index.htm"), hashOf(f.programDir() + "/shares/index-pop.htm"));
+    EXPECT_EQ(test::readFile(dest + "/index.ram"), QByteArray("rtsp://media.example.com/talk.rm\r\n\r\n"));
+    EXPECT_FALSE(QFile::exists(dest + "/index.asx"));
+    EXPECT_TRUE(f.opened.isEmpty());
+}
+
+TEST(LocalPublication, AFolderThatCannotBeMadeIsReported)
+{
+    PublishFixture f;
+    f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = f.path("no/such/parent"); });
+    f.prompter.answers = {PromptAnswer::Yes};
+    PublishController controller(f.project, f.services());
+    EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Ended);
+    ASSERT_EQ(f.prompter.messages.size(), 3);
+    EXPECT_EQ(f.prompter.messages[1], "The system cannot find the path specified.");
+    EXPECT_EQ(f.prompter.messages[2], "Failed to create the folder!");
+
+    // No: nothing is made and nothing more is said.
+    PublishFixture g;
+    g.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = g.path("later"); });
+    g.prompter.answers = {PromptAnswer::No};
+    PublishController second(g.project, g.services());
+    EXPECT_EQ(second.cmdPublish_Click(), PublishOutcome::Ended);
+    EXPECT_EQ(g.prompter.messages.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(g.path("later")));
+}
+
+// Publishing again asks before each template or media file it would replace; the generated
+// files are simply written anew.
+TEST(LocalPublication, RepublishingAsksBeforeReplacingTheCopiedFiles)
+{
+    PublishFixture f;
+    const QString dest = f.path("out");
+    QDir().mkpath(dest);
+    f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    f.prompter.answers = {PromptAnswer::No};
+    {
+        PublishController first(f.project, f.services());
+        ASSERT_EQ(first.cmdPublish_Click(), PublishOutcome::Published);
+    }
+    // The author's own edits in the published folder, and a changed template and media.
+    PublishFixture::put(dest + "/web/default.htm", "edited");
+    PublishFixture::put(dest + "/web/theme.css", "edited");
+    PublishFixture::put(f.templateDir + "/default.htm", "<html>new</html>");
+    PublishFixture::put(f.media, bytesOf(1000, 'n'));
+    PublishFixture::put(f.imageB, bytesOf(10, 'z'));
+
+    struct Case {
+        const char* what;
+        std::deque<PromptAnswer> answers; // default.htm, images/bar.png, theme.css, then the media
+        QByteArray defaultHtm, themeCss;
+        bool mediaReplaced;
+        QStringList plain; // messages with only OK
+    };
+    const QByteArray fresh = "<html>new</html>";
+    const Case cases[] = {
+        {"yes to all", {PromptAnswer::YesToAll}, fresh, "body{}", true, {}},
+        {"no, yes, yes, no", {PromptAnswer::No, PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::No}, "edited",
+         "body{}", false, {}},
+        {"cancel", {PromptAnswer::Yes, PromptAnswer::Cancel, PromptAnswer::Yes}, fresh, "edited", true,
+         {"Operation Failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishFixture::put(dest + "/web/default.htm", "edited");
+        PublishFixture::put(dest + "/web/theme.css", "edited");
+        PublishFixture::put(dest + "/video/talk.wmv", "old media");
+        f.prompter.messages.clear();
+        f.prompter.answers = c.answers;
+        f.prompter.answers.push_back(PromptAnswer::No); // no preview
+        PublishController again(f.project, f.services());
+        EXPECT_EQ(again.cmdPublish_Click(),
+                  c.plain.isEmpty() ? PublishOutcome::Published : PublishOutcome::PublishedWithProblems);
+        EXPECT_TRUE(f.prompter.answers.empty());
+        EXPECT_EQ(test::readFile(dest + "/web/default.htm"), c.defaultHtm);
+        EXPECT_EQ(test::readFile(dest + "/web/theme.css"), c.themeCss);
+        EXPECT_EQ(test::readFile(dest + "/video/talk.wmv") != "old media", c.mediaReplaced);
+        EXPECT_EQ(hashOf(dest + "/web/b.png"), hashOf(f.imageB)); // content files are always written
+        QStringList plain;
+        for (const QString& m : f.prompter.messages)
+            if (!m.contains('?'))
+                plain.append(m);
+        EXPECT_EQ(plain, c.plain);
+        EXPECT_TRUE(f.prompter.messages.first().contains("already contains a file named \"default.htm\""))
+            << f.prompter.messages.first().toStdString();
+    }
+}
+
+TEST(ShellCopyTest, AFailureSaysWhyStopsTheCopyAndLeavesNoScratch)
+{
+    PublishFixture f;
+    // A folder stands where the file would go: the system refuses to replace it.
+    const QString dest = f.path("out");
+    QDir().mkpath(dest + "/a.jpg");
+    ShellCopy copy(f.prompter);
+    f.prompter.answers = {PromptAnswer::Yes};
+    EXPECT_EQ(copy.copy({{f.imageA, dest + "/a.jpg", 5000}, {f.imageB, dest + "/b.png", 6000}}),
+              ShellCopy::Outcome::Failed);
+    EXPECT_TRUE(copy.lastError().contains("Is a directory")) << copy.lastError().toStdString();
+    EXPECT_EQ(f.prompter.messages.last(), copy.lastError());
+    EXPECT_TRUE(QFileInfo(dest + "/a.jpg").isDir());
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST(ShellCopyTest, CopiesBigFilesWholeAndStopsCleanlyOnCancel)
+{
+    PublishFixture f;
+    const QString big = f.path("big.bin");
+    PublishFixture::put(big, bytesOf(40 << 20, 'q'));
+    QList<qint64> reports;
+    ShellCopy copy(f.prompter, [&](qint64 done, const QString&) { reports.append(done); });
+    ASSERT_EQ(copy.copy({{big, f.path("out/big.bin"), 40 << 20}}), ShellCopy::Outcome::Copied);
+    EXPECT_EQ(hashOf(f.path("out/big.bin")), hashOf(big));
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last(), 40 << 20);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+
+    int polls = 0;
+    ShellCopy cancelled(f.prompter, {}, [&] { return ++polls > 1; });
+    EXPECT_EQ(cancelled.copy({{big, f.path("out2/big.bin"), 40 << 20}}), ShellCopy::Outcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(f.path("out2/big.bin")));
+    EXPECT_TRUE(QDir(f.path("out2")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(HtmlFramePublication, AssemblesTheMainAndFramePages)
+{
+    PublishFixture f;
+    PublishFixture::put(f.templateDir + "/details.xml", "<KalvioTemplate/>");
+    PublishFixture::put(f.templateDir + "/default.htm", "<html><iframe src=\"<$PPTTOP$>\"></iframe><$SCRIPTDATA$></html>");
+    PublishFixture::put(f.templateDir + "/defaultpreview.htm", "left from a preview");
+    f.project.udtTemplateInfo_.PageFormat = QStringLiteral("HTML-Frame");
+    f.project.udtTemplateInfo_.HasVideo = QStringLiteral("yes");
+    const QString dest = f.path("out");
+    QDir().mkpath(dest);
+    f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    f.prompter.answers = {PromptAnswer::No};
+    PublishController controller(f.project, f.services());
+    EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Published);
+    const QByteArray page = test::readFile(dest + "/web/default.htm");
+    EXPECT_TRUE(page.contains("src=\"pptview.htm\"")) << page.toStdString();
+    EXPECT_TRUE(page.contains("slide-a.jpg")) << page.toStdString(); // the data script, embedded
+    EXPECT_FALSE(page.contains("<$SCRIPTDATA$>"));
+    EXPECT_FALSE(QFile::exists(dest + "/web/defaultpreview.htm"));
+    EXPECT_FALSE(QFile::exists(dest + "/web/datatable.js"));
+    EXPECT_TRUE(QFile::exists(dest + "/web/pptview.htm"));
+}
+
+TEST(FtpPublication, BuildsInAFreshWorkFolderAndKeepsItWhenNotUploaded)
+{
+    PublishFixture f;
+    f.setPanel([](PublishPanelValues& v) { v.optWebFTP = true; });
+    QDateTime clock(QDate(2026, 12, 11), QTime(14, 30, 5));
+    QList<int> pauses;
+    auto services = [&] {
+        PublishServices s = f.services();
+        s.now = [&] { return clock; };
+        s.pause = [&](int ms) {
+            pauses.append(ms);
+            clock = clock.addSecs(1);
+        };
+        return s;
+    };
+    const QString workdir = f.project.strWorkRoot + "/workdir";
+
+    f.prompter.answers = {PromptAnswer::No};
+    PublishController first(f.project, services());
+    EXPECT_EQ(first.cmdPublish_Click(), PublishOutcome::Ended);
+    EXPECT_EQ(first.lastFolder(), workdir + "/Prj1211143005");
+    EXPECT_EQ(f.prompter.messages.last(), "Presentation files have been copied to directory: " + workdir
+                                              + "/Prj1211143005. \r\nDo you want to upload now?");
+    EXPECT_EQ(hashOf(workdir + "/Prj1211143005/video/talk.wmv"), hashOf(f.media));
+    EXPECT_TRUE(QFile::exists(workdir + "/Prj1211143005/web/datatable.js"));
+    EXPECT_TRUE(pauses.isEmpty());
+    EXPECT_EQ(f.settings.setting("PrjDir"), "");
+
+    // The same second again: one wait gives the next stamp, which is noted plus one.
+    f.prompter.answers = {PromptAnswer::No};
+    PublishController second(f.project, services());
+    EXPECT_EQ(second.cmdPublish_Click(), PublishOutcome::Ended);
+    EXPECT_EQ(second.lastFolder(), workdir + "/Prj1211143006");
+    EXPECT_EQ(pauses, QList<int>{1000});
+    EXPECT_EQ(f.settings.setting("PrjDir"), "1211143007");
+
+    // Three stamps in a row taken: the command gives up.
+    clock = QDateTime(QDate(2026, 12, 11), QTime(14, 30, 5));
+    QDir().mkpath(workdir + "/Prj1211143007");
+    pauses.clear();
+    f.prompter.messages.clear();
+    PublishController third(f.project, services());
+    EXPECT_EQ(third.cmdPublish_Click(), PublishOutcome::Ended);
+    EXPECT_EQ(pauses, (QList<int>{1000, 1000}));
+    EXPECT_EQ(f.prompter.messages, QStringList{"There are too many Directories in your working directory:" + workdir});
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The Publish tab in the running window: "&Publish" builds the publication as a task with the
+// window's questions, is disabled while it runs, and the upload shows pb and lblUpload.
+#include "app/AppParts.h"
+#include "app/Application.h"
+#include "model/Project.h"
+#include "support/FtpServer.h"
+#include "support/TempEnv.h"
+#include "templates/TemplateDescriptor.h"
+#include "ui/MainWindow.h"
+#include "ui/PublishUi.h"
+#include "util/Task.h"
+
+#include "publish/PublishTestKit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+using namespace kalvio::publishtest;
+
+namespace {
+
+class PublishTabTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(home.filePath("tmp")));
+        ASSERT_TRUE(test::writeTextFile(home.filePath("config/Kalvio/Kalvio.conf"),
+                                        "[Settings]\nFirstRun=1\nStartWithLoadProWin=0\n"));
+        app = std::make_unique<Application>(QStringLiteral(KALVIO_BINARY_DIR "/bin"), QString());
+        ASSERT_TRUE(app->start());
+        Project& p = app->project();
+        const QString templateDir = QStringLiteral(KALVIO_BINARY_DIR "/bin/TemplateLib/default");
+        p.udtProjectPaths_.strTemplateDir = templateDir;
+        p.strCurTemplate = templateDir;
+        ReadTemplateDescriptor(templateDir, p.udtTemplateInfo_);
+        media = home.filePath("talk.mp4");
+        ASSERT_TRUE(test::writeTextFile(media, bytesOf(3 << 20, 'm')));
+        p.strMediaFile = media;
+        publishButton = app->mainWindow()->findChild<QPushButton*>("cmdPublish");
+        ASSERT_NE(publishButton, nullptr);
+        // Every message box is answered by its text; a box nobody expected is answered No.
+        QObject::connect(&answerer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || box->property("answered").toBool())
+                    continue;
+                box->setProperty("answered", true);
+                questions.append(box->text());
+                QAbstractButton* button = box->button(QMessageBox::Ok);
+                for (const auto& [text, answer] : answers)
+                    if (box->text().contains(text))
+                        button = box->button(answer);
+                if (!button)
+                    button = box->button(QMessageBox::No);
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+            }
+        });
+        answerer.start(20);
+    }
+
+    void TearDown() override
+    {
+        answerer.stop();
+        app.reset();
+    }
+
+    void setPanel(const std::function<void(PublishPanelValues&)>& change)
+    {
+        PublishPanelValues v = app->project().publishPanel.values();
+        change(v);
+        app->project().publishPanel.setValues(v);
+    }
+
+    QTemporaryDir home;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", home.filePath("config")};
+    test::ScopedEnv machine{"KALVIO_MACHINE_SETTINGS", home.filePath("machine.conf")};
+    test::ScopedEnv tmp{"TMPDIR", home.filePath("tmp")};
+    std::unique_ptr<Application> app;
+    QPushButton* publishButton = nullptr;
+    QString media;
+    QTimer answerer;
+    QList<std::pair<QString, QMessageBox::StandardButton>> answers;
+    QStringList questions;
+};
+
+TEST_F(PublishTabTest, PublishesLocallyWithTheButtonDisabledMeanwhile)
+{
+    const QString dest = home.filePath("Site");
+    setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    answers = {{"Do you want to create it?", QMessageBox::Yes}, {"Do you want to preview", QMessageBox::No}};
+    QList<bool> enabledWhileRunning;
+    QStringList status;
+    QLabel* statusPanel = app->mainWindow()->statusPanel(0);
+    // Sampled while the copy task runs.
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        enabledWhileRunning.append(publishButton->isEnabled());
+        status.append(statusPanel->text());
+    });
+    QObject::connect(&app->parts()->publish->controller(), &PublishController::runningChanged,
+                     [&](bool running) { running ? sampler.start(5) : sampler.stop(); });
+    QTest::mouseClick(publishButton, Qt::LeftButton);
+
+    EXPECT_TRUE(publishButton->isEnabled());
+    ASSERT_FALSE(enabledWhileRunning.isEmpty());
+    EXPECT_FALSE(enabledWhileRunning.contains(true));
+    EXPECT_TRUE(status.contains("Publishing,please wait..."));
+    EXPECT_EQ(statusPanel->text(), "");
+    EXPECT_EQ(questions, (QStringList{"The specified destination folder does not exist. Do you want to create it?",
+                                      "Publication finished! Do you want to preview the published presentation?"}));
+    EXPECT_EQ(hashOf(dest + "/video/talk.mp4"), hashOf(media));
+    EXPECT_TRUE(QFile::exists(dest + "/web/kalvio.js"));
+    EXPECT_TRUE(QFile::exists(dest + "/web/datatable.js"));
+}
+
+TEST_F(PublishTabTest, AnFtpUploadShowsTheFileItSendsUnderTheButton)
+{
+    QTemporaryDir remote;
+    test::FtpServerOptions options;
+    options.userRoot = remote.path();
+    test::FtpServer server(options);
+    ASSERT_TRUE(server.start());
+    setPanel([&](PublishPanelValues& v) {
+        v.optWebFTP = true;
+        v.strWebSite = server.host();
+        v.strWebUserName = options.user;
+        v.strWebPwd = options.password;
+        v.strWebPort = server.portText();
+    });
+    answers = {{"Do you want to upload now?", QMessageBox::Yes}};
+    auto* bar = app->mainWindow()->findChild<QProgressBar*>("pb");
+    auto* label = app->mainWindow()->findChild<QLabel*>("lblUpload");
+    QStringList shown;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (!label->isHidden() && !bar->isHidden() && !shown.contains(label->text()))
+            shown.append(label->text());
+    });
+    sampler.start(1);
+    QTest::mouseClick(publishButton, Qt::LeftButton);
+    sampler.stop();
+
+    EXPECT_EQ(questions.last(), "Publication finished!") << questions.join('|').toStdString();
+    // Small files go by faster than the samples: the first one and what each line says is seen.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), "Uploading: index.htm");
+    EXPECT_EQ(shown.filter(QRegularExpression("^Uploading: \\S")).size(), shown.size()) << shown.join('|').toStdString();
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(hashOf(remote.filePath("video/talk.mp4")), hashOf(media));
+    EXPECT_TRUE(QFile::exists(remote.filePath("index.htm")));
+}
+
+} // namespace
