@@ -86,10 +86,12 @@ protected:
 TEST_F(MakeCommandTest, BuildsAProjectThatInfoReadsAndAddsToIt)
 {
     const QString picture = write(QStringLiteral("photo.jpg"), "not looked at");
+    const QString chart = write(QStringLiteral("chart.html"), "<p>chart</p>");
     const QString project = home.filePath(QStringLiteral("talk.nct"));
     const KalvioRun made = runKalvio({QStringLiteral("make"), project, QStringLiteral("--media"), video,
                                       QStringLiteral("--deck"), deck, QStringLiteral("--add"), picture,
                                       QStringLiteral("--add"), QStringLiteral("https://example.org/notes"),
+                                      QStringLiteral("--item"), QStringLiteral("200.25"), chart,
                                       QStringLiteral("--times"), QStringLiteral("auto:5,10"), QStringLiteral("--template"),
                                       QStringLiteral("Studio"), QStringLiteral("--title"), QStringLiteral("Quarterly results"),
                                       QStringLiteral("--presenter"), QStringLiteral("A. Speaker")},
@@ -103,11 +105,13 @@ TEST_F(MakeCommandTest, BuildsAProjectThatInfoReadsAndAddsToIt)
         << o.value(QStringLiteral("strTemplateDir")).toString().toStdString();
     EXPECT_EQ(o.value(QStringLiteral("udtPresenterInfo")).toObject().value(QStringLiteral("strTitle")).toString(),
               QStringLiteral("Quarterly results"));
-    EXPECT_EQ(entries(o), (QStringList{"-3 talk.mp4", "-4 libreoffice-titles.pptx", "-1 photo.jpg", "-6 notes"}));
+    EXPECT_EQ(entries(o), (QStringList{"-3 talk.mp4", "-4 libreoffice-titles.pptx", "-1 photo.jpg", "-6 notes", "-2 chart.html"}));
     // Slide 5 advances after 12 s; every other slide takes the default 10 s.
     const QStringList synced = times(o);
     ASSERT_GE(synced.size(), 5) << made.err.toStdString();
     EXPECT_EQ(synced.mid(0, 5), (QStringList{"00:00:05.000", "00:00:15.000", "00:00:25.000", "00:00:35.000", "00:00:45.000"}));
+    // The --item comes after the slides, synchronized at its time.
+    EXPECT_EQ(synced.last(), QStringLiteral("00:03:20.250"));
     const QStringList rows = o.value(QStringLiteral("slideList")).toVariant().toStringList();
     EXPECT_TRUE(rows.contains(QStringLiteral("photo"))) << rows.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("https://example.org/notes")));
@@ -157,6 +161,8 @@ TEST_F(MakeCommandTest, EachBadArgumentIsToldAndNoFileIsWritten)
         {{QStringLiteral("--media"), notes}, "notes.txt is not an audio or video file Kalvio imports."},
         {{QStringLiteral("--deck"), junkDeck}, "broken.pptx"},
         {{QStringLiteral("--add"), notes}, "notes.txt is not an image, HTML page or Flash file."},
+        {{QStringLiteral("--item"), QStringLiteral("3"), notes}, "notes.txt is not an image, HTML page or Flash file."},
+        {{QStringLiteral("--item"), QStringLiteral("172800"), QStringLiteral("https://example.org")}, "--item https://example.org:"},
         {{QStringLiteral("--deck"), video, QStringLiteral("--media"), video}, "talk.mp4 is not a presentation Kalvio imports."},
         {{QStringLiteral("--times"), QStringLiteral("1,2")}, "--times needs slides"},
     };

@@ -9,13 +9,14 @@ TEST(MakeArguments, ReadsEveryOption)
 {
     const CommandLine cl = ParseCommandLine(
         {"make", "talk.nct", "--media", "talk.mp4", "--deck", "talk.pptx", "--add", "a.jpg", "--add", "https://x.org",
-         "--times", "auto:2.5,8", "--template", "default", "--title", "T", "--presenter", "P", "--intro", "", "--logo", "l.png"});
+         "--item", "2.5", "b.htm", "--item", "0", "https://y.org", "--times", "auto:2.5,8", "--template", "default", "--title", "T", "--presenter", "P", "--intro", "", "--logo", "l.png"});
     ASSERT_EQ(cl.mode, CommandMode::Make) << cl.error.toStdString();
     const MakeOptions& o = cl.make;
     EXPECT_EQ(o.projectPath, QStringLiteral("talk.nct"));
     EXPECT_EQ(o.media, QStringLiteral("talk.mp4"));
     EXPECT_EQ(o.deck, QStringLiteral("talk.pptx"));
     EXPECT_EQ(o.add, (QStringList{"a.jpg", "https://x.org"}));
+    EXPECT_EQ(o.items, (QVector<MakeOptions::Item>{{2.5, "b.htm"}, {0.0, "https://y.org"}}));
     EXPECT_TRUE(o.timesGiven);
     EXPECT_EQ(o.timing, MakeOptions::Timing::Auto);
     EXPECT_DOUBLE_EQ(o.firstSeconds, 2.5);
@@ -60,6 +61,8 @@ TEST(MakeArguments, WrongUsageIsRefusedWithAReason)
         {{"a.nct", "--times", "1,,2"}, "make: --times: \"\" is not a number of seconds (0 or more)"},
         {{"a.nct", "--times", "auto:1"}, "make: --times: write auto:FIRST,DEFAULT (two numbers of seconds)"},
         {{"a.nct", "--times", "auto:x,2"}, "make: --times: x is not a number of seconds (0 or more)"},
+        {{"a.nct", "--item", "1"}, "make: --item needs 2 values"},
+        {{"a.nct", "--item", "soon", "a.jpg"}, "make: --item: soon is not a number of seconds (0 or more)"},
         {{"a.nct", "--times", "9999999"}, "make: --times: 9999999 is not a number of seconds (0 or more)"},
     };
     for (const auto& c : cases) {

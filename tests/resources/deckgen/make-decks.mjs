@@ -6,7 +6,10 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import JSZip from 'jszip';
-import PptxGenJS from 'pptxgenjs';
+import { createRequire } from 'node:module';
+
+// The CommonJS build: Node.js 18 cannot load the package's ES build, which lacks "type": "module".
+const PptxGenJS = createRequire(import.meta.url)('pptxgenjs');
 
 const out = process.argv[2];
 if (!out) {
