@@ -26,7 +26,7 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     window->hostSynchronization(sync);
     QObject::connect(window.get(), &MainWindow::tabChanged, &sync, &SynchronizationUi::tabChanged);
     preview = std::make_unique<PreviewParts>(PreviewParts::Setup{&project, &settings, &prompter, &session.bridge,
-                                                                 programDir, backends.tasks, window.get()});
+                                                                 programDir, backends.tasks != nullptr, window.get()});
 
     ProjectFileServices files;
     files.prompter = &prompter;

@@ -1,14 +1,17 @@
 #include "app/PreviewParts.h"
 
 #include "platform/FfmpegTranscoder.h"
+#include "ui/BackgroundTaskIndicator.h"
 #include "ui/MainWindow.h"
+
+#include <QStatusBar>
 
 namespace kalvio {
 
 namespace {
 
 PreviewController::Parts controllerParts(const PreviewParts::Setup& s, PlayableCopyMaker* copies,
-                                         const MediaDurationSource* duration)
+                                         const MediaDurationSource* duration, TaskRunner* copyRunner)
 {
     PreviewController::Parts p;
     p.project = s.project;
@@ -18,7 +21,7 @@ PreviewController::Parts controllerParts(const PreviewParts::Setup& s, PlayableC
     p.probeDuration = [](const QString& file) { return ProbedMediaDuration(file).GetMediaDuration(); };
     p.programDir = s.programDir;
     p.copies = copies;
-    p.tasks = s.tasks;
+    p.tasks = s.makeCopies ? copyRunner : nullptr;
     return p;
 }
 
@@ -27,9 +30,11 @@ PreviewController::Parts controllerParts(const PreviewParts::Setup& s, PlayableC
 PreviewParts::PreviewParts(const Setup& setup)
     : copies(setup.cacheFolder)
     , duration(*setup.player)
-    , controller(controllerParts(setup, &copies, &duration))
+    , controller(controllerParts(setup, &copies, &duration, &copyRunner))
     , tab(*setup.window, controller)
 {
+    if (setup.makeCopies && setup.window)
+        setup.window->statusBar()->addPermanentWidget(new BackgroundTaskIndicator(copyRunner, setup.window));
 }
 
 PreviewParts::~PreviewParts() = default;

@@ -4,6 +4,7 @@
 #include "generate/PreviewController.h"
 #include "platform/FfmpegPlayableCopies.h"
 #include "ui/PreviewTab.h"
+#include "util/Task.h"
 
 #include <QString>
 #include <memory>
@@ -18,8 +19,9 @@ class SettingsStore;
 class TaskRunner;
 
 // The preview of the main window, built by the composition root: the playable copies of the
-// media (ffmpeg, the user's cache folder), the preview controller on the player's media length and
-// the application's task runner, and the tab that shows it.
+// media (ffmpeg, the user's cache folder) made on a runner of their own, so that the author works
+// on while a long copy is made (its progress shows in the status bar), the preview controller on
+// the player's media length, and the tab that shows it.
 class PreviewParts {
 public:
     struct Setup {
@@ -28,7 +30,7 @@ public:
         Prompter* prompter = nullptr;
         const MediaPlayer* player = nullptr;
         QString programDir;
-        TaskRunner* tasks = nullptr;        // null: no copies are made
+        bool makeCopies = true;             // false: no copies are made
         MainWindow* window = nullptr;
         QString cacheFolder = DefaultPlayableCacheFolder();
     };
@@ -38,6 +40,8 @@ public:
 
     FfmpegPlayableCopies copies;
     PlayerMediaDuration duration;
+    // Ends after the controller, whose copy it may still be running.
+    TaskRunner copyRunner;
     PreviewController controller;
     PreviewTab tab;
 };
