@@ -10,7 +10,7 @@ namespace kalvio {
 
 namespace {
 
-struct CommandSpec {
+struct CommandRow {
     const char* name;
     const char* caption;    // in the menus
     const char* shortcut;
@@ -19,7 +19,7 @@ struct CommandSpec {
 };
 
 // The command table. The recent-project entries follow it (mnuRecent1 to mnuRecent5).
-constexpr CommandSpec kCommands[] = {
+constexpr CommandRow kCommands[] = {
     // File
     {"mnuNew", "&New", "Ctrl+N", "New", "New project"},
     {"mnuOpen", "&Open", "Ctrl+O", "Open", "Open Project"},
@@ -91,7 +91,7 @@ MainActions::MainActions(QObject* parent)
         m_names << name;
         return a;
     };
-    for (const CommandSpec& c : kCommands) {
+    for (const CommandRow& c : kCommands) {
         QAction* a = make(QString::fromLatin1(c.name), QString::fromLatin1(c.caption));
         if (*c.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut), QKeySequence::PortableText));
@@ -168,7 +168,7 @@ QStringList MainActions::unhandled() const
     return names;
 }
 
-QVector<MenuSpec> MainActions::menus()
+QVector<MenuLayout> MainActions::menus()
 {
     QStringList file = {QStringLiteral("mnuNew"), QStringLiteral("mnuOpen"), QStringLiteral("mnuSave"),
                         QStringLiteral("mnuSaveAS"), QStringLiteral("-"), QStringLiteral(">mnuImport"),
@@ -192,7 +192,7 @@ QVector<MenuSpec> MainActions::menus()
     };
 }
 
-QVector<ToolButtonSpec> MainActions::toolbar1()
+QVector<ToolButtonEntry> MainActions::toolbar1()
 {
     // Separators before the first button, between "Input" and "Preview", and after the last one.
     return {
@@ -211,7 +211,7 @@ QVector<ToolButtonSpec> MainActions::toolbar1()
     };
 }
 
-QVector<ToolButtonSpec> MainActions::toolbar2()
+QVector<ToolButtonEntry> MainActions::toolbar2()
 {
     return {{QStringLiteral("ZoomIn"), QStringLiteral("mnuZoomIn")}, {QStringLiteral("ZoomOut"), QStringLiteral("mnuZoomOut")}};
 }

@@ -16,7 +16,7 @@ namespace kalvio {
 
 // One menu of the menu bar (or a popup) as a list of command names. "-" stands for a separator,
 // ">name" for the submenu of that name.
-struct MenuSpec {
+struct MenuLayout {
     QString name;    // object name of the menu ("mnuFile")
     QString caption; // "&File"
     QStringList entries;
@@ -25,7 +25,7 @@ struct MenuSpec {
 
 // A button of a tool bar: its key (which names the button and its picture) and the command it
 // runs; the key "-" is a separator.
-struct ToolButtonSpec {
+struct ToolButtonEntry {
     QString key;
     QString command;
 };
@@ -56,10 +56,10 @@ public:
     QStringList unhandled() const;
 
     // Menu bar menus in order, then the hidden popups.
-    static QVector<MenuSpec> menus();
+    static QVector<MenuLayout> menus();
     // The buttons of the main tool bar Toolbar1 and of the zoom tool bar Toolbar2, left to right.
-    static QVector<ToolButtonSpec> toolbar1();
-    static QVector<ToolButtonSpec> toolbar2();
+    static QVector<ToolButtonEntry> toolbar1();
+    static QVector<ToolButtonEntry> toolbar2();
     // The keys of the "Input" button's drop-down menu; the command of key k is "InputMenu.k".
     static QStringList inputMenuKeys();
 

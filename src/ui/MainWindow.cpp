@@ -137,16 +137,16 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildMenus()
 {
     QHash<QString, QMenu*> menus;
-    const QVector<MenuSpec> specs = MainActions::menus();
+    const QVector<MenuLayout> layouts = MainActions::menus();
     // Popups first, so the menus that hold them as submenus find them.
-    for (const MenuSpec& menuSpec : specs) {
-        auto* menu = menuSpec.hidden ? new QMenu(menuSpec.caption, this) : menuBar()->addMenu(menuSpec.caption);
-        menu->setObjectName(menuSpec.name);
-        menus.insert(menuSpec.name, menu);
+    for (const MenuLayout& menuLayout : layouts) {
+        auto* menu = menuLayout.hidden ? new QMenu(menuLayout.caption, this) : menuBar()->addMenu(menuLayout.caption);
+        menu->setObjectName(menuLayout.name);
+        menus.insert(menuLayout.name, menu);
     }
-    for (const MenuSpec& menuSpec : specs) {
-        QMenu* menu = menus.value(menuSpec.name);
-        for (const QString& entry : menuSpec.entries) {
+    for (const MenuLayout& menuLayout : layouts) {
+        QMenu* menu = menus.value(menuLayout.name);
+        for (const QString& entry : menuLayout.entries) {
             if (entry == QLatin1String("-"))
                 menu->addSeparator();
             else if (entry.startsWith(QLatin1Char('>')))
@@ -177,18 +177,18 @@ void MainWindow::buildToolbars()
     for (const QString& key : MainActions::inputMenuKeys())
         inputMenu->addAction(m_actions.action(QStringLiteral("InputMenu.") + key));
 
-    for (const ToolButtonSpec& spec : MainActions::toolbar1()) {
-        if (spec.key == QLatin1String("-")) {
+    for (const ToolButtonEntry& entry : MainActions::toolbar1()) {
+        if (entry.key == QLatin1String("-")) {
             m_mainBar->addSeparator();
             continue;
         }
-        QAction* a = m_actions.action(spec.command);
-        a->setIcon(AppIcons::toolbar(spec.key));
+        QAction* a = m_actions.action(entry.command);
+        a->setIcon(AppIcons::toolbar(entry.key));
         m_mainBar->addAction(a);
         auto* button = qobject_cast<QToolButton*>(m_mainBar->widgetForAction(a));
         if (button)
-            button->setObjectName(QStringLiteral("Toolbar1_") + spec.key);
-        if (spec.key == QLatin1String("Input") && button) {
+            button->setObjectName(QStringLiteral("Toolbar1_") + entry.key);
+        if (entry.key == QLatin1String("Input") && button) {
             // The button runs the import; its arrow opens the menu of the six kinds.
             button->setMenu(inputMenu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -201,12 +201,12 @@ void MainWindow::buildToolbars()
     m_zoomBar->setOrientation(Qt::Vertical);
     m_zoomBar->setIconSize(QSize(20, 20));
     m_zoomBar->setMovable(false);
-    for (const ToolButtonSpec& spec : MainActions::toolbar2()) {
-        QAction* a = m_actions.action(spec.command);
-        a->setIcon(AppIcons::toolbar(spec.key));
+    for (const ToolButtonEntry& entry : MainActions::toolbar2()) {
+        QAction* a = m_actions.action(entry.command);
+        a->setIcon(AppIcons::toolbar(entry.key));
         m_zoomBar->addAction(a);
         if (QWidget* button = m_zoomBar->widgetForAction(a))
-            button->setObjectName(QStringLiteral("Toolbar2_") + spec.key);
+            button->setObjectName(QStringLiteral("Toolbar2_") + entry.key);
     }
 }
 

@@ -49,13 +49,13 @@ TEST(MainActions, OneActionPerCommandWithItsTexts)
 
     // Every name the menus and tool bars use is a command (or the recent entries' separator).
     QStringList used;
-    for (const MenuSpec& menu : MainActions::menus()) {
+    for (const MenuLayout& menu : MainActions::menus()) {
         for (const QString& entry : menu.entries) {
             if (entry != QLatin1String("-") && !entry.startsWith(QLatin1Char('>')))
                 used << entry;
         }
     }
-    for (const ToolButtonSpec& b : MainActions::toolbar1() + MainActions::toolbar2()) {
+    for (const ToolButtonEntry& b : MainActions::toolbar1() + MainActions::toolbar2()) {
         if (b.key != QLatin1String("-"))
             used << b.command;
     }
