@@ -70,6 +70,8 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     shell = std::make_unique<ShellCommands>(project, settings, prompter, programDir, parts);
     shell->bind(actions);
     QObject::connect(projectCommands.get(), &ProjectCommands::exitRequested, shell.get(), [this] { shell->exitApp(); });
+    // A project just saved is offered by the File menu at once, not only from the next start.
+    QObject::connect(projectCommands.get(), &ProjectCommands::saved, window.get(), [this] { window->fillRecentMenu(); });
 
     if (backends.tasks)
         taskProgress = std::make_unique<TaskProgressDialog>(*backends.tasks, window.get());

@@ -89,6 +89,7 @@ ProjectCommands::SaveOutcome ProjectCommands::saveTo(const QString& path)
         return SaveOutcome::Failed;
     }
     m_project.setModified(false);
+    emit saved(path);
     return SaveOutcome::Saved;
 }
 

@@ -66,6 +66,8 @@ public:
 
 signals:
     void exitRequested();
+    // The project reached the disk under `path` (it is now first among the recent projects).
+    void saved(const QString& path);
     // The window is closing for good (the question was answered): the parts that hold windows,
     // thumbnails or the player page release them now.
     void unloading();

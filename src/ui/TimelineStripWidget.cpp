@@ -192,6 +192,7 @@ void TimelinePicture::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (const int k = markerAt(pos)) {
+        m_grabOffset = toUnitsX(pos.x()) - m_project.markers.at(k).left;
         m_timeline.pressMarker(k, event->button(), event->modifiers());
         return;
     }
@@ -200,7 +201,9 @@ void TimelinePicture::mousePressEvent(QMouseEvent* event)
 
 void TimelinePicture::mouseMoveEvent(QMouseEvent* event)
 {
-    m_timeline.moveTo(toUnitsX(event->position().x()));
+    const auto drag = m_timeline.dragState();
+    const bool marker = drag == TimelineController::Drag::OneMarker || drag == TimelineController::Drag::AllMarkers;
+    m_timeline.moveTo(toUnitsX(event->position().x()) - (marker ? m_grabOffset : 0));
 }
 
 void TimelinePicture::mouseReleaseEvent(QMouseEvent*)

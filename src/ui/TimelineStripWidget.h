@@ -54,6 +54,9 @@ private:
     TimelineController& m_timeline;
     SyncCommands& m_commands;
     QScrollBar* m_scroll = nullptr;
+    // Where a marker was grabbed, from its left edge, in scale units: the marker keeps that point
+    // under the pointer rather than jumping to put its left edge there.
+    double m_grabOffset = 0;
 };
 
 } // namespace kalvio

@@ -5,7 +5,8 @@
 namespace kalvio::test {
 
 // Decks the deck tests convert, written by two producers: LibreOffice Impress (libreoffice-*.pptx,
-// .ppt, .odp, .pdf and password-protected .odp and .pdf) and a PowerPoint-style writer
+// .ppt, .odp, .pdf, password-protected .odp and .pdf, and road.pptx: four titled slides with
+// rehearsed timings) and a PowerPoint-style writer
 // (powerpoint-titles.pptx, powerpoint-empty.pptx). They are made once per build tree by
 // tests/resources/deckgen and shared by every test process. Returns the full path, or "" after
 // reporting a test failure when the decks could not be made.

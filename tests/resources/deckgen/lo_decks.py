@@ -85,6 +85,23 @@ def titles_deck(desktop):
     return doc
 
 
+# The talk of the end-to-end test: four titled slides, each with a rehearsed advance time.
+ROAD_SLIDES = [("Welcome", "Why this talk", 4), ("The problem", "Slides and video drift apart", 6),
+               ("Our answer", "One page that keeps them in step", 5), ("Questions", "Thank you", 8)]
+
+
+def road_deck(desktop):
+    doc = desktop.loadComponentFromURL("private:factory/simpress", "_blank", 0, (prop("Hidden", True),))
+    pages = Pages(doc)
+    for title, body, seconds in ROAD_SLIDES:
+        page = pages.next(CONTENT_LAYOUT)
+        shape_of(page, "TitleTextShape").setString(title)
+        shape_of(page, "OutlinerShape").setString(body)
+        page.Change = 1
+        page.Duration = seconds
+    return doc
+
+
 def bench_deck(desktop, count):
     doc = desktop.loadComponentFromURL("private:factory/simpress", "_blank", 0, (prop("Hidden", True),))
     pages = Pages(doc)
@@ -143,6 +160,9 @@ def main():
             store(doc, os.path.join(out, "libreoffice-protected.odp"), "impress8", password="secret")
             store(doc, os.path.join(out, "libreoffice-protected.pdf"), "impress_pdf_Export",
                   filter_data={"EncryptFile": True, "DocumentOpenPassword": "secret"})
+            doc.close(True)
+            doc = road_deck(desktop)
+            store(doc, os.path.join(out, "road.pptx"), "Impress MS PowerPoint 2007 XML")
             doc.close(True)
         try:
             desktop.terminate()
