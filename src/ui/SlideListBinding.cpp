@@ -1,6 +1,7 @@
 #include "ui/SlideListBinding.h"
 
 #include "model/Project.h"
+#include "ui/ActionButton.h"
 #include "resources/SlideListController.h"
 #include "ui/TimelineStripWidget.h"
 
@@ -14,21 +15,6 @@
 
 namespace kalvio {
 
-namespace {
-
-void bindButton(QAbstractButton* button, QAction& action, QObject* context)
-{
-    if (!button)
-        return;
-    button->setEnabled(action.isEnabled());
-    if (!action.toolTip().isEmpty())
-        button->setToolTip(action.toolTip());
-    QObject::connect(button, &QAbstractButton::clicked, &action, &QAction::trigger);
-    QObject::connect(&action, &QAction::changed, context, [button, &action] { button->setEnabled(action.isEnabled()); });
-}
-
-} // namespace
-
 SlideListBinding::SlideListBinding(Project& project, SlideListController& controller, QAbstractItemView* view,
                                    Buttons buttons, QObject* parent)
     : QObject(parent)
@@ -36,10 +22,10 @@ SlideListBinding::SlideListBinding(Project& project, SlideListController& contro
     , m_controller(controller)
     , m_view(view)
 {
-    bindButton(buttons.up, controller.cmdListUp, this);
-    bindButton(buttons.down, controller.cmdListDown, this);
-    bindButton(buttons.remove, controller.cmdListDelete, this);
-    bindButton(buttons.edit, controller.cmdListEdit, this);
+    bindButtonToAction(buttons.up, controller.cmdListUp, this);
+    bindButtonToAction(buttons.down, controller.cmdListDown, this);
+    bindButtonToAction(buttons.remove, controller.cmdListDelete, this);
+    bindButtonToAction(buttons.edit, controller.cmdListEdit, this);
     if (!view)
         return;
     if (view->model() != &project.slideList)

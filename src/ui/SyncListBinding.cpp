@@ -1,6 +1,7 @@
 #include "ui/SyncListBinding.h"
 
 #include "model/Project.h"
+#include "ui/ActionButton.h"
 #include "timeline/SyncListController.h"
 
 #include <QAbstractButton>
@@ -12,19 +13,6 @@
 
 namespace kalvio {
 
-namespace {
-
-void bindButton(QAbstractButton* button, QAction& action, QObject* context)
-{
-    if (!button)
-        return;
-    button->setEnabled(action.isEnabled());
-    QObject::connect(button, &QAbstractButton::clicked, &action, &QAction::trigger);
-    QObject::connect(&action, &QAction::changed, context, [button, &action] { button->setEnabled(action.isEnabled()); });
-}
-
-} // namespace
-
 SyncListBinding::SyncListBinding(Project& project, SyncListController& controller, QAbstractItemView* view,
                                  Buttons buttons, QObject* parent)
     : QObject(parent)
@@ -32,10 +20,10 @@ SyncListBinding::SyncListBinding(Project& project, SyncListController& controlle
     , m_controller(controller)
     , m_view(view)
 {
-    bindButton(buttons.demote, controller.cmdDemote, this);
-    bindButton(buttons.promote, controller.cmdPromote, this);
-    bindButton(buttons.edit, controller.cmdLvwEdit, this);
-    bindButton(buttons.remove, controller.cmdLvwDel, this);
+    bindButtonToAction(buttons.demote, controller.cmdDemote, this);
+    bindButtonToAction(buttons.promote, controller.cmdPromote, this);
+    bindButtonToAction(buttons.edit, controller.cmdLvwEdit, this);
+    bindButtonToAction(buttons.remove, controller.cmdLvwDel, this);
     if (!view)
         return;
     if (view->model() != &project.syncList)
