@@ -46,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -306,6 +307,16 @@ TEST_F(PresentationRoad, FromDeckAndVideoToAPublishedPageAndBack)
     }
     EXPECT_EQ(syncTopics(), kTitles);
     EXPECT_FALSE(next->isEnabled()) << "the last slide is on the timeline";
+    // The slide view shows the slide synchronized last, in one of its frames.
+    auto* slideView = control<QWebEngineView>("WBHtml");
+    ASSERT_TRUE(slideView);
+    const QString lastFile = QFileInfo(project().colSlideSyn.findFirst([](const clsSlideSyn& s) {
+                                                             return s.strSynTopic == "Questions";
+                                                         })->strSynFile).fileName();
+    EXPECT_TRUE(waitForScript(slideView->page(), QStringLiteral(
+        "(function find(w){try{if(w.location.href.endsWith('/%1')&&w.document.readyState==='complete')return true;}catch(e){}"
+        "for(var i=0;i<w.frames.length;i++)if(find(w.frames[i]))return true;return false;})(window)").arg(lastFile), 10000))
+        << "the slide view shows " << lastFile;
     shoot(QStringLiteral("synchronize"));
     QTest::mouseClick(host->pauseButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return session().bridge.strPlayState() == QLatin1String("Paused"); }, 5000));
