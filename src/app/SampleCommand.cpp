@@ -65,14 +65,22 @@ int runSampleCommand(const QString& dirArgument, const QString& programDir)
             return refuse(QStringLiteral("%1 already holds %2; it is left as it is. Choose another folder for the sample.")
                               .arg(dirArgument, QFileInfo(taken).fileName()));
     }
-    const bool made = !dirInfo.exists();
-    if (made && !QDir().mkpath(dir))
+    // The folders made for the sample, innermost first.
+    QStringList made;
+    for (QString f = dir; !QFileInfo::exists(f) && !QFileInfo(f).isSymLink(); f = QFileInfo(f).path())
+        made << f;
+    if (!made.isEmpty() && !QDir().mkpath(dir)) {
+        for (const QString& f : std::as_const(made))
+            QDir().rmdir(f);
         return refuse(QStringLiteral("The folder %1 could not be made.").arg(dirArgument));
+    }
     // What was made is removed again when the sample cannot be finished.
+    bool materialPlaced = false;
     const auto undo = [&] {
-        QDir(material).removeRecursively();
-        if (made)
-            QDir().rmdir(dir);
+        if (materialPlaced)
+            QDir(material).removeRecursively();
+        for (const QString& f : std::as_const(made))
+            QDir().rmdir(f);
         return 1;
     };
 
@@ -96,6 +104,7 @@ int runSampleCommand(const QString& dirArgument, const QString& programDir)
         return refuse(QStringLiteral("The sample material could not be moved to %1.").arg(material));
     }
     scratch.setAutoRemove(false);
+    materialPlaced = true;
     // The scratch folder was private; the material folder is an ordinary one of the author's.
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -80,7 +80,7 @@ protected:
             }
             QFile file(f.filePath());
             file.open(QIODevice::ReadOnly);
-            files.insert(f.fileName(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
+            files.insert(f.fileName(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
         }
         return files;
     }
@@ -159,6 +159,12 @@ TEST_F(SampleCommandTest, AFolderItCannotUseIsRefusedAndNothingIsLeftBehind)
     ASSERT_TRUE(test::writeTextFile(file, "mine"));
     QProcessEnvironment noFfmpeg = environment();
     noFfmpeg.insert(QStringLiteral("PATH"), home.filePath(QStringLiteral("empty")));
+    // Only ffmpeg: the video is made, then the slides cannot be.
+    const QString onlyFfmpeg = home.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(onlyFfmpeg));
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")), onlyFfmpeg + QStringLiteral("/ffmpeg")));
+    QProcessEnvironment noOffice = environment();
+    noOffice.insert(QStringLiteral("PATH"), onlyFfmpeg);
     const struct {
         QString dir;
         QProcessEnvironment env;
@@ -167,7 +173,8 @@ TEST_F(SampleCommandTest, AFolderItCannotUseIsRefusedAndNothingIsLeftBehind)
     } cases[] = {
         {file, environment(), 1, "notes.txt is not a folder"},
         {file + QStringLiteral("/inside"), environment(), 1, "could not be made"},
-        {home.filePath(QStringLiteral("fresh")), noFfmpeg, 1, "ffmpeg is not installed"},
+        {home.filePath(QStringLiteral("fresh/deeper")), noFfmpeg, 1, "ffmpeg is not installed"},
+        {home.filePath(QStringLiteral("fresh")), noOffice, 1, "LibreOffice is not installed"},
         {QString(), environment(), 2, "sample: a folder is needed"},
     };
     const auto before = snapshot(home.path());
