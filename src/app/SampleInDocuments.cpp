@@ -117,6 +117,10 @@ SampleMade MakeSampleInDocuments(const QString& executable, TaskRunner& runner)
     const QString folder = SampleFolderIn(documents);
     if (holdsSample(folder))
         return {QDir(folder).filePath(SampleProjectName()), {}};
+    // Another long piece of work first ends; a sample run under way is never cleaned up here.
+    if (runner.isRunning())
+        return {{}, QStringLiteral("Kalvio is busy with \"%1\". Open the sample presentation once it has finished.")
+                        .arg(runner.currentTask() ? runner.currentTask()->title() : QString())};
     const bool existed = QFileInfo::exists(folder);
 
     auto task = std::make_shared<SampleProcessTask>(executable, folder);

@@ -166,28 +166,28 @@ TEST_F(SampleCommandTest, AFolderItCannotUseIsRefusedAndNothingIsLeftBehind)
     QProcessEnvironment noOffice = environment();
     noOffice.insert(QStringLiteral("PATH"), onlyFfmpeg);
     const struct {
-        QString dir;
+        QStringList args;
         QProcessEnvironment env;
         int status;
         const char* message;
     } cases[] = {
-        {file, environment(), 1, "notes.txt is not a folder"},
-        {file + QStringLiteral("/inside"), environment(), 1, "could not be made"},
-        {home.filePath(QStringLiteral("fresh/deeper")), noFfmpeg, 1, "ffmpeg is not installed"},
-        {home.filePath(QStringLiteral("fresh")), noOffice, 1, "LibreOffice is not installed"},
-        {QString(), environment(), 2, "sample: a folder is needed"},
+        {{file}, environment(), 1, "notes.txt is not a folder"},
+        {{file + QStringLiteral("/inside")}, environment(), 1, "could not be made"},
+        {{home.filePath(QStringLiteral("fresh/deeper"))}, noFfmpeg, 1, "ffmpeg is not installed"},
+        {{home.filePath(QStringLiteral("fresh"))}, noOffice, 1, "LibreOffice is not installed"},
+        {{}, environment(), 2, "sample: a folder is needed"},
+        {{home.filePath(QStringLiteral("a")), home.filePath(QStringLiteral("b"))}, environment(), 2, "sample: unexpected argument"},
     };
     const auto before = snapshot(home.path());
     for (const auto& c : cases) {
-        const KalvioRun r = run(QStringLiteral(KALVIO_EXECUTABLE),
-                                c.dir.isEmpty() ? QStringList{QStringLiteral("sample")} : QStringList{QStringLiteral("sample"), c.dir},
-                                c.env);
-        const std::string what = c.dir.toStdString();
+        const KalvioRun r = run(QStringLiteral(KALVIO_EXECUTABLE), QStringList{QStringLiteral("sample")} + c.args, c.env);
+        const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(r.status, c.status) << what << ": " << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << what << ": " << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << what;
         EXPECT_EQ(snapshot(home.path()).keys(), before.keys()) << what << ": nothing of the sample is left";
     }
+    EXPECT_TRUE(kalvio({QStringLiteral("--help")}).out.contains("kalvio sample DIR"));
 }
 
 TEST(SampleFolder, TheFirstFolderThatIsFreeEmptyOrHoldsTheSample)
