@@ -8,6 +8,7 @@
 #include "app/SampleMaterial.h"
 #include "projectfile/ProjectCommands.h"
 #include "ui/MainWindow.h"
+#include "util/Task.h"
 
 #include "support/TempEnv.h"
 
@@ -203,6 +204,37 @@ TEST(SampleFolder, TheFirstFolderThatIsFreeEmptyOrHoldsTheSample)
     EXPECT_EQ(SampleFolderIn(docs.path()), first + QStringLiteral(" 3"));
     ASSERT_TRUE(test::writeTextFile(first + QStringLiteral(" 2/") + SampleProjectName(), "<KalvioPrj/>"));
     EXPECT_EQ(SampleFolderIn(docs.path()), first + QStringLiteral(" 2")) << "holds the sample";
+}
+
+// A run that fails or is stopped half way leaves nothing in the documents folder, and a failure
+// passes on what the run said.
+TEST(OpenSamplePresentation, AFailedOrStoppedRunLeavesNoHalfSample)
+{
+    QTemporaryDir home;
+    test::ScopedEnv homeEnv("HOME", home.path());
+    test::ScopedEnv config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/Kalvio Sample")));
+    const QString fails = home.filePath(QStringLiteral("fails"));
+    const QString hangs = home.filePath(QStringLiteral("hangs"));
+    const QByteArray half = "#!/bin/sh\nmkdir -p \"$2/Sample material\" && echo half > \"$2/Sample material/Sample video.mp4\"\n";
+    ASSERT_TRUE(test::writeTextFile(fails, half + "echo 'No space left on the disk.' >&2\nexit 1\n"));
+    ASSERT_TRUE(test::writeTextFile(hangs, half + "exec sleep 60\n"));
+    for (const QString& script : {fails, hangs})
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    TaskRunner runner;
+    const SampleMade failed = MakeSampleInDocuments(fails, runner);
+    EXPECT_TRUE(failed.project.isEmpty());
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("No space left on the disk."))) << failed.error.toStdString();
+    EXPECT_TRUE(QDir(documents + QStringLiteral("/Kalvio Sample")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    ASSERT_TRUE(QDir(documents + QStringLiteral("/Kalvio Sample")).removeRecursively());
+    QTimer::singleShot(1500, &runner, [&runner] { runner.cancel(); });
+    const SampleMade stopped = MakeSampleInDocuments(hangs, runner);
+    EXPECT_TRUE(stopped.project.isEmpty());
+    EXPECT_TRUE(stopped.error.isEmpty()) << stopped.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/Kalvio Sample")));
 }
 
 TEST(OpenSamplePresentation, TheHelpEntryMakesTheSampleInTheDocumentsFolderAndOpensIt)
