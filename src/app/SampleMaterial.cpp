@@ -141,6 +141,8 @@ QByteArray SampleDeckXml(const SampleContent& content)
         " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
         " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\""
         " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.presentation\">\n"
+        // Without a styles element LibreOffice takes its own slide size instead of the page layout's.
+        "<office:styles/>\n"
         "<office:automatic-styles>\n"
         "<style:page-layout style:name=\"PM1\"><style:page-layout-properties fo:margin-top=\"0cm\" fo:margin-bottom=\"0cm\""
         " fo:margin-left=\"0cm\" fo:margin-right=\"0cm\" fo:page-width=\"28cm\" fo:page-height=\"21cm\""
