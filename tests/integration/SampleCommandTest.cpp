@@ -291,6 +291,12 @@ TEST(OpenSamplePresentation, TheHelpEntryMakesTheSampleInTheDocumentsFolderAndOp
     auto* syncList = w->findChild<QAbstractItemView*>(QStringLiteral("LvwContent"));
     ASSERT_NE(syncList, nullptr);
     EXPECT_EQ(syncList->model()->rowCount(), SampleContent::tour().slides.size() + 2);
+    // The deck was converted again on opening: its slides are items of the project.
+    int slides = 0;
+    for (const auto& item : app.project().colSlideSyn)
+        slides += item->isSlide() ? 1 : 0;
+    EXPECT_EQ(slides, SampleContent::tour().slides.size());
+    EXPECT_EQ(app.project().strMediaFile, documents + QStringLiteral("/Kalvio Sample/Sample material/Sample video.mp4"));
     EXPECT_TRUE(app.parts()->projectCommands->recent().IsRecentProject(sample)) << "the recent list names it";
     EXPECT_EQ(w->actions().action(QStringLiteral("mnuRecent1"))->data().toString(), sample);
 
