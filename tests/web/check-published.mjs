@@ -141,17 +141,20 @@ async function check(options) {
 
     // From the start, a click on the contents entry of a later item.
     await page.evaluate(() => { document.querySelector('video').currentTime = 0; });
-    await until(() => page.evaluate((i) => Kalvio.state.current === i, passes[0].index), 'the first item after going back to the start', 10000);
+    // At the start shows the item at 0 s, or none when the first one comes later.
+    const atStart = passes.filter((it) => it.time <= 5);
+    const startIndex = atStart.length ? atStart[atStart.length - 1].index : -1;
+    await until(() => page.evaluate((i) => Kalvio.state.current === i, startIndex), 'the item at the start after going back there', 10000);
     let target = null;
     // The entry nearest the middle of the later ones, so the picture shows an item mid-way.
-    const later = passes.slice(1);
+    const later = passes.filter((it) => it.index > startIndex);
     const middle = Math.floor(later.length / 2);
     later.sort((a, b) => Math.abs(later.indexOf(a) - middle) - Math.abs(later.indexOf(b) - middle));
     for (const it of later) {
       if (await page.locator('.kv-entry-button[data-index="' + it.index + '"]').isVisible()) { target = it; break; }
     }
     let clicked = null;
-    if (passes.length > 1) {
+    if (later.length) {
       if (!target) fail('no contents entry of a later item is shown to click');
       await page.click('.kv-entry-button[data-index="' + target.index + '"]');
       const after = await until(() => page.evaluate((i) => {
