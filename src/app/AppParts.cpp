@@ -4,6 +4,7 @@
 #include "projectfile/ProjectCommands.h"
 #include "projectfile/RecoveryController.h"
 #include "ui/ImportUi.h"
+#include "app/SampleInDocuments.h"
 #include "platform/FfmpegTranscoder.h"
 #include "ui/MainWindow.h"
 #include "ui/PublishUi.h"
@@ -67,6 +68,14 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     parts.session = &session;
     parts.sync = &sync;
     parts.versions = backends.versions;
+    if (TaskRunner* tasks = backends.tasks) {
+        // The sample is made by the program itself (`kalvio sample`), beside the window.
+        parts.makeSample = [tasks, executable = programDir + QStringLiteral("/kalvio")](QString* error) {
+            const SampleMade made = MakeSampleInDocuments(executable, *tasks);
+            *error = made.error;
+            return made.project;
+        };
+    }
     shell = std::make_unique<ShellCommands>(project, settings, prompter, programDir, parts);
     shell->bind(actions);
     QObject::connect(projectCommands.get(), &ProjectCommands::exitRequested, shell.get(), [this] { shell->exitApp(); });

@@ -4,6 +4,7 @@
 #include "app/MakeCommand.h"
 #include "app/PreviewCommand.h"
 #include "app/PublishCommand.h"
+#include "app/SampleCommand.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
@@ -70,6 +71,15 @@ int main(int argc, char** argv)
         std::setlocale(LC_NUMERIC, "C");
         QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
         return runPublishCommand({cl.projectPath, cl.publishDest, cl.publishYes, QCoreApplication::applicationDirPath()});
+    }
+    case CommandMode::Sample: {
+        // As make, and the sample's picture is painted: no window is ever shown.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication core(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
+        return runSampleCommand(cl.sampleDir, QCoreApplication::applicationDirPath());
     }
     case CommandMode::Gui:
         break;

@@ -117,6 +117,17 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (first == QLatin1String("publish"))
         return parsePublish(rest);
+    if (first == QLatin1String("sample")) {
+        if (rest.size() != 2 || rest.at(1).isEmpty() || rest.at(1).startsWith(QLatin1Char('-'))) {
+            cl.mode = CommandMode::UsageError;
+            cl.error = rest.size() > 2 ? QStringLiteral("sample: unexpected argument %1").arg(rest.at(2))
+                                       : QStringLiteral("sample: a folder is needed");
+            return cl;
+        }
+        cl.mode = CommandMode::Sample;
+        cl.sampleDir = rest.at(1);
+        return cl;
+    }
     if (first.startsWith(QLatin1Char('-'))) {
         cl.mode = CommandMode::UsageError;
         cl.error = QStringLiteral("Unknown option: %1").arg(first);
@@ -144,6 +155,7 @@ QString UsageText()
         "                            write the preview files; print the address the preview shows\n"
         "  kalvio publish PROJECT.nct [--dest DIR] [--yes]\n"
         "                            publish with the project's settings (--dest: to that local folder)\n"
+        "  kalvio sample DIR         write the sample presentation project into DIR; print its path\n"
         "  kalvio --version          print the version\n"
         "  kalvio --help             print this help\n")
         .arg(MakeUsageText());

@@ -7,7 +7,7 @@
 
 namespace kalvio {
 
-enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert, Make, Preview, Publish };
+enum class CommandMode { Gui, Version, Help, UsageError, Info, Convert, Make, Preview, Publish, Sample };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Gui;
@@ -24,6 +24,8 @@ struct CommandLine {
     // whether the questions are answered Yes.
     QString publishDest;
     bool publishYes = false;
+    // Sample: the folder the sample presentation is written into.
+    QString sampleDir;
 };
 
 // Reads the arguments after the program name.

@@ -47,6 +47,7 @@ constexpr CommandRow kCommands[] = {
     // Help
     {"mnuHelpContents", "Tessaran Kalvio &Help", "F1", "Help", "Help"},
     {"mnuGetTemplates", "&Get more templates", "", "", ""},
+    {"mnuOpenSample", "Open &Sample Presentation", "", "", ""},
     {"mnuAbout", "&About Kalvio", "", "", ""},
     // The resource tree's popup entry, also its delete button cmdTvwDel.
     {"mnuDelete", "&Delete", "", "", "Delete"},
@@ -183,7 +184,8 @@ QVector<MenuLayout> MainActions::menus()
         {QStringLiteral("mnuTools"), QStringLiteral("&Tools"),
          {QStringLiteral("mnuOptions"), QStringLiteral("mnuBatchImport"), QStringLiteral("mnuAutoTiming")}},
         {QStringLiteral("mnuHelp"), QStringLiteral("&Help"),
-         {QStringLiteral("mnuHelpContents"), QStringLiteral("mnuGetTemplates"), QStringLiteral("mnuAbout")}},
+         {QStringLiteral("mnuHelpContents"), QStringLiteral("mnuGetTemplates"), QStringLiteral("mnuOpenSample"),
+          QStringLiteral("mnuAbout")}},
         {QStringLiteral("mnuImport"), QStringLiteral("&Import"),
          {QStringLiteral("mnuVideo"), QStringLiteral("mnuPowerpoint"), QStringLiteral("mnuImage"),
           QStringLiteral("mnuWWW"), QStringLiteral("mnuFlash"), QStringLiteral("mnuURL")},

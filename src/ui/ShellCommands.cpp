@@ -54,6 +54,7 @@ void ShellCommands::bind(MainActions& actions)
         {"mnuAutoTiming", &ShellCommands::autoTiming},
         {"mnuGetTemplates", &ShellCommands::getMoreTemplates},
         {"mnuAbout", &ShellCommands::about},
+        {"mnuOpenSample", &ShellCommands::openSample},
         {"mnuDelete", &ShellCommands::deleteResource},
         {"cmdLoadFile", &ShellCommands::loadFiles},
         {"SetWM", &ShellCommands::switchToWM},
@@ -258,6 +259,32 @@ void ShellCommands::about()
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
+}
+
+void ShellCommands::openSample()
+{
+    if (!m_parts.makeSample || !m_parts.projectCommands) {
+        waiting("Open Sample Presentation");
+        return;
+    }
+    if (!m_parts.projectCommands->AskToSave())
+        return;
+    QString error;
+    const QString sample = m_parts.makeSample(&error);
+    if (sample.isEmpty()) {
+        if (!error.isEmpty())
+            m_prompter.message(error, PromptButtons::Ok, PromptIcon::Warning, m_project.caption());
+        return;
+    }
+    // The author has answered for the work in hand: the opening does not ask again.
+    m_project.setModified(false);
+    m_parts.projectCommands->OpenRecent(sample);
+    // The sample was written by another run of the program: it joins the recent projects here.
+    if (m_project.strProjectFile == sample) {
+        m_parts.projectCommands->recent().AddRecentProject(sample);
+        if (m_parts.window)
+            m_parts.window->fillRecentMenu();
+    }
 }
 
 void ShellCommands::switchToWM()

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace kalvio {
 
 class AboutWindow;
@@ -36,6 +38,9 @@ public:
         SynchronizationUi* sync = nullptr;                 // the automatic timing dialog
         const ComponentVersionProbe* versions = nullptr;  // what the about window shows
         ImportUi* import = nullptr;                        // import, resource tree, batch import
+        // Makes (or finds) the sample presentation; returns its project file, or "" with the reason
+        // in `error` ("" when the author stopped it).
+        std::function<QString(QString* error)> makeSample;
     };
 
     ShellCommands(Project& project, SettingsStore& settings, Prompter& prompter, QString programDir, Parts parts,
@@ -72,6 +77,9 @@ public:
     void help(const QString& topic);
     void getMoreTemplates();
     void about();
+    // Help > "Open Sample Presentation": after the question about unsaved changes, makes the
+    // sample (or finds the one made before) and opens it as a project.
+    void openSample();
     void switchToWM();
     void switchToReal();
     // The resource tree's "&Delete" (popup entry and cmdTvwDel).

@@ -115,7 +115,8 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryWithItsCaptionShortcutAndOrder)
           QStringLiteral("&Preview Tab\tCtrl+P"), QStringLiteral("P&ublish Tab\tCtrl+U"), QStringLiteral("Zoom Timeline In"),
           QStringLiteral("Zoom Timeline Out")}},
         {"&Tools", {QStringLiteral("&Options"), QStringLiteral("&Batch Importing"), QStringLiteral("&Automatic Timing")}},
-        {"&Help", {QStringLiteral("Tessaran Kalvio &Help\tF1"), QStringLiteral("&Get more templates"), QStringLiteral("&About Kalvio")}},
+        {"&Help", {QStringLiteral("Tessaran Kalvio &Help\tF1"), QStringLiteral("&Get more templates"),
+                   QStringLiteral("Open &Sample Presentation"), QStringLiteral("&About Kalvio")}},
     };
     const QList<QAction*> bar = window.menuBar()->actions();
     ASSERT_EQ(bar.size(), static_cast<int>(std::size(table)));
