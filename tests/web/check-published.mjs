@@ -1,9 +1,9 @@
 // Plays a published presentation in Debian's Chromium, opened from disk as a viewer opens it,
 // and checks that its synchronized items come on screen with the media.
 //
-//   node tests/web/check-published.mjs PUBLISHED_WEB_DIR [--shot FILE.png] [--rate N]
+//   node tests/web/check-published.mjs PUBLISHED_DIR [--shot FILE.png] [--rate N]
 //
-// PUBLISHED_WEB_DIR is the folder `kalvio publish` wrote (the one holding index.htm). The media
+// PUBLISHED_DIR is the folder `kalvio publish` wrote (the one holding index.htm). The media
 // plays muted from its start (at N times its speed, 1 by default); each item must become the
 // current one once the media passes its time, never before and at most 1.5 s (of media time)
 // later. Then a click on the contents entry of a later item must move the media to that item's
@@ -43,7 +43,7 @@ function parseArguments(argv) {
       fail('unexpected argument ' + a);
     }
   }
-  if (!options.dir) fail('usage: node check-published.mjs PUBLISHED_WEB_DIR [--shot FILE.png] [--rate N]');
+  if (!options.dir) fail('usage: node check-published.mjs PUBLISHED_DIR [--shot FILE.png] [--rate N]');
   return options;
 }
 
