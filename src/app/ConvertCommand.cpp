@@ -1,11 +1,11 @@
 #include "app/ConvertCommand.h"
 
 #include "app/CommandLineProgress.h"
+#include "app/ConsolePrompter.h"
 
 #include "model/Project.h"
 #include "platform/OfficeDeckConverter.h"
 #include "shell/WorkFolders.h"
-#include "util/Prompter.h"
 #include "util/SettingsStore.h"
 
 #include <QDir>
@@ -21,21 +21,6 @@ namespace kalvio {
 
 namespace {
 
-// Messages of the conversion go to standard error; nothing is asked.
-class StderrPrompter : public Prompter {
-public:
-    PromptAnswer message(const QString& text, PromptButtons buttons, PromptIcon, const QString&) override
-    {
-        QTextStream(stderr) << text << Qt::endl;
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
-    }
-    FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
-    QStringList openFiles(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    QString BrowseForFolder(const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
 // A float advance time as the shortest decimal that reads back as the same float (12.5, 0.1).
 double jsonSeconds(float seconds)
 {
@@ -46,7 +31,7 @@ double jsonSeconds(float seconds)
 
 int runConvertCommand(const ConvertCommandOptions& options)
 {
-    StderrPrompter prompter;
+    ConsolePrompter prompter;
     SettingsStore settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile());
 
     Project project;

@@ -1,22 +1,17 @@
 #include "app/MakeCommand.h"
 
-#include "app/CommandLineProgress.h"
+#include "app/ConsolePrompter.h"
+#include "app/HeadlessProject.h"
 #include "model/FileTypes.h"
-#include "model/Project.h"
 #include "platform/FfmpegTranscoder.h"
 #include "platform/OfficeDeckConverter.h"
-#include "projectfile/PasswordVault.h"
-#include "projectfile/ProjectReset.h"
 #include "projectfile/XmlProjectFile.h"
 #include "resources/BatchImport.h"
 #include "resources/ImportController.h"
-#include "shell/WorkFolders.h"
 #include "templates/TemplateLibrary.h"
 #include "timeline/PlayerPage.h"
 #include "timeline/TimelineSession.h"
 #include "util/FileHelpers.h"
-#include "util/Prompter.h"
-#include "util/SettingsStore.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -28,7 +23,7 @@ namespace kalvio {
 namespace {
 
 // Messages go to standard error as they come; the menus' questions are answered Yes.
-class MakePrompter : public Prompter {
+class MakePrompter : public ConsolePrompter {
 public:
     int told = 0;
     PromptAnswer message(const QString& text, PromptButtons buttons, PromptIcon, const QString&) override
@@ -43,11 +38,6 @@ public:
         ++told;
         return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
     }
-    FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
-    QStringList openFiles(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    QString BrowseForFolder(const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
 };
 
 // No player: the media is only named in the project.
@@ -158,36 +148,19 @@ void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompte
     if (o.logo && !o.logo->isEmpty())
         requireFile(*o.logo);
 
-    SettingsStore settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile());
-    OfficeDeckConverter::Setup deckSetup;
-    deckSetup.prompter = &prompter;
-    deckSetup.programDir = programDir;
-    deckSetup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
-    OfficeDeckConverter deck(std::move(deckSetup));
-    ProjectPasswords passwords(nullptr, nullptr);
-
-    Project project;
-    ResetProject(project, ResetServices{nullptr, nullptr, programDir});
-    const WorkFolders folders = PrepareWorkFolders(GetTempDirectory());
-    if (!folders.error.isEmpty())
-        throw MakeFailure{folders.error};
-    project.udtProjectPaths_.strDataDir = folders.tempData;
-    const QString format = settings.setting(QStringLiteral("SavePptAS")).toLower();
-    project.strSavePptAs = format.isEmpty() ? QStringLiteral("htm") : format;
-
-    ProjectFileServices services;
-    services.prompter = &prompter;
-    services.deckConverter = &deck;
-    services.passwords = &passwords;
-    const QString codePage = settings.setting(QStringLiteral("ProjectCodePage"));
-    if (!codePage.isEmpty())
-        services.codePage = codePage;
+    HeadlessProject headless(prompter, programDir);
+    if (!headless.workFolderError().isEmpty())
+        throw MakeFailure{headless.workFolderError()};
+    Project& project = headless.project;
+    SettingsStore& settings = headless.settings;
+    OfficeDeckConverter& deck = headless.deckConverter();
+    ProjectFileServices& services = headless.services;
 
     const bool existing = QFileInfo::exists(projectPath);
     if (existing) {
         // A deck of the project that is away or fails is told as a warning; its records are kept.
         // A file that cannot be read was told by the reader.
-        if (!projectWasRead(PrjOpenXML(project, projectPath, services)))
+        if (!headless.open(projectPath))
             throw MakeFailure{};
         if (project.projectFileUnrecognised)
             throw MakeFailure{QStringLiteral("%1 is not a Kalvio project; it is left as it is.").arg(o.projectPath)};

@@ -1,20 +1,14 @@
 #include "app/PublishCommand.h"
 
 #include "app/CommandLineProgress.h"
-#include "model/Project.h"
+#include "app/ConsolePrompter.h"
+#include "app/HeadlessProject.h"
 #include "platform/CurlFtp.h"
 #include "platform/FfmpegTranscoder.h"
 #include "platform/KeychainPasswordVault.h"
-#include "platform/OfficeDeckConverter.h"
-#include "projectfile/PasswordVault.h"
-#include "projectfile/ProjectReset.h"
-#include "projectfile/XmlProjectFile.h"
 #include "publish/PublishController.h"
-#include "shell/WorkFolders.h"
 #include "templates/TemplateDescriptor.h"
 #include "util/FileHelpers.h"
-#include "util/Prompter.h"
-#include "util/SettingsStore.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -25,7 +19,7 @@ namespace {
 
 // Messages go to standard error. Questions are answered Yes with --yes; without it the question
 // is printed, answered No (or Cancel) and the command ends refused.
-class PublishConsolePrompter : public Prompter {
+class PublishConsolePrompter : public ConsolePrompter {
 public:
     explicit PublishConsolePrompter(bool yes) : m_yes(yes) {}
 
@@ -60,11 +54,6 @@ public:
         err << "(no answer without --yes)" << Qt::endl;
         return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
     }
-    FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
-    QStringList openFiles(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveFile(const FileDialogRequest&) override { return {}; }
-    QString BrowseForFolder(const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
 
 private:
     bool m_yes;
@@ -102,40 +91,21 @@ public:
 int runPublishCommand(const PublishCommandOptions& options)
 {
     PublishConsolePrompter prompter(options.yes);
-    SettingsStore settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile());
     const QString projectPath = QFileInfo(options.projectPath).absoluteFilePath();
     if (!QFileInfo(projectPath).isFile()) {
         QTextStream(stderr) << QStringLiteral("The project file \"%1\" does not exist.").arg(options.projectPath) << Qt::endl;
         return 1;
     }
 
-    OfficeDeckConverter::Setup deckSetup;
-    deckSetup.prompter = &prompter;
-    deckSetup.programDir = options.programDir;
-    deckSetup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
-    OfficeDeckConverter deck(std::move(deckSetup));
     KeychainPasswordVault keyring;
-    ProjectPasswords passwords(&keyring, nullptr);
-
-    Project project;
-    ResetProject(project, ResetServices{nullptr, nullptr, options.programDir});
-    const WorkFolders folders = PrepareWorkFolders(GetTempDirectory());
-    if (!folders.error.isEmpty())
-        QTextStream(stderr) << folders.error << Qt::endl;
-    project.strWorkRoot = folders.root;
-    project.udtProjectPaths_.strDataDir = folders.tempData;
-    const QString format = settings.setting(QStringLiteral("SavePptAS")).toLower();
-    project.strSavePptAs = format.isEmpty() ? QStringLiteral("htm") : format;
-    ProjectFileServices services;
-    services.prompter = &prompter;
-    services.deckConverter = &deck;
-    services.passwords = &passwords;
-    const QString codePage = settings.setting(QStringLiteral("ProjectCodePage"));
-    if (!codePage.isEmpty())
-        services.codePage = codePage;
-    if (!projectWasRead(PrjOpenXML(project, projectPath, services)))
+    HeadlessProject headless(prompter, options.programDir, &keyring);
+    if (!headless.workFolderError().isEmpty())
+        QTextStream(stderr) << headless.workFolderError() << Qt::endl;
+    Project& project = headless.project;
+    SettingsStore& settings = headless.settings;
+    if (!headless.open(projectPath))
         return 1;
-    project.strWorkRoot = folders.root;
+    project.strWorkRoot = headless.folders.root;
 
     // The template the project names, from this program's library when its own folder is gone.
     QString templateDir = project.udtProjectPaths_.strTemplateDir;
