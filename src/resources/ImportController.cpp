@@ -147,16 +147,7 @@ void ImportController::LoadFilesCommand()
         }
     }
     if (isDeckIndex(preset)) {
-        const bool replace = HasPowerPointFile();
-        if (replace && !confirmReplace(deckQuestion()))
-            return;
-        if (!showDialog(ImportFilters::powerPoint()))
-            return;
-        if (replace)
-            ReplacePowerPointFile(dlgFileOpen.FileName);
-        else
-            ImportPowerPointFile(dlgFileOpen.FileName);
-        m_project.setModified(true);
+        importOrReplace(Material::Deck, QString());
         return;
     }
     if (isContentIndex(preset)) {
@@ -165,18 +156,7 @@ void ImportController::LoadFilesCommand()
         return;
     }
     // Media, preselected.
-    if (HasMediaFile()) {
-        if (!confirmReplace(mediaQuestion()))
-            return;
-        if (!showDialog(ImportFilters::mediaReplacement(windowsMedia)))
-            return;
-        ReplaceMediaFile(dlgFileOpen.FileName);
-    } else {
-        if (!showDialog(ImportFilters::mediaFirstImport(windowsMedia)))
-            return;
-        ImportMediaFile(dlgFileOpen.FileName);
-    }
-    m_project.setModified(true);
+    importOrReplace(Material::Media, QString());
 }
 
 void ImportController::importEntry(int filterIndex, bool fromToolbarMenu)
@@ -198,26 +178,33 @@ void ImportController::importUrl(bool fromToolbarMenu)
 
 bool ImportController::importMediaRoute(const QString& path)
 {
-    if (HasMediaFile()) {
-        if (!confirmReplace(mediaQuestion()))
-            return false;
-        ReplaceMediaFile(path);
-    } else {
-        ImportMediaFile(path);
-    }
-    m_project.setModified(true);
-    return true;
+    return importOrReplace(Material::Media, path);
 }
 
 bool ImportController::importDeckRoute(const QString& path)
 {
-    if (HasPowerPointFile()) {
-        if (!confirmReplace(deckQuestion()))
+    return importOrReplace(Material::Deck, path);
+}
+
+bool ImportController::importOrReplace(Material material, const QString& path)
+{
+    const bool deck = material == Material::Deck;
+    const bool replace = deck ? HasPowerPointFile() : HasMediaFile();
+    if (replace && !confirmReplace(deck ? deckQuestion() : mediaQuestion()))
+        return false;
+    QString file = path;
+    if (file.isEmpty()) {
+        const bool windowsMedia = m_project.blnWindowsMedia;
+        if (!showDialog(deck      ? ImportFilters::powerPoint()
+                        : replace ? ImportFilters::mediaReplacement(windowsMedia)
+                                  : ImportFilters::mediaFirstImport(windowsMedia)))
             return false;
-        ReplacePowerPointFile(path);
-    } else {
-        ImportPowerPointFile(path);
+        file = dlgFileOpen.FileName;
     }
+    if (deck)
+        replace ? ReplacePowerPointFile(file) : ImportPowerPointFile(file);
+    else
+        replace ? ReplaceMediaFile(file) : ImportMediaFile(file);
     m_project.setModified(true);
     return true;
 }

@@ -88,6 +88,11 @@ private:
     void openContentDialog(int filterIndex, const QString& presetPath, bool browseEnabled = true);
     bool importMediaRoute(const QString& path);
     bool importDeckRoute(const QString& path);
+    // The project's one media file or one deck: imported, or replaced after the question. With
+    // `path` empty the file is chosen in the open dialog (after the question). False when the
+    // author declined or cancelled.
+    enum class Material { Media, Deck };
+    bool importOrReplace(Material material, const QString& path);
     bool confirmReplace(const QString& question);
     void deckSteps(const QString& path);
     void playheadToStart();
