@@ -136,7 +136,20 @@ int runPublishCommand(const PublishCommandOptions& options)
     s.settings = &settings;
     s.programDir = options.programDir;
     s.duration = &duration;
-    s.playableCopy = [&playable](const QString& media) { return playable.playableFile(media); };
+    // Browsers do not play every kind of media the project may have: the copy they play goes with
+    // the publication, made now when the cache does not hold it yet. Without it the page names the
+    // media alone, and the author is told why.
+    s.playableCopy = [&playable, &prompter](const QString& media) {
+        const PlayableMediaCopies::Lookup found = playable.lookup(media);
+        if (found.state == PlayableMediaCopies::Lookup::State::Needed) {
+            if (const std::shared_ptr<PlayableCopyTask> task = playable.copyTask(found)) {
+                const TaskResult made = CommandLineProgress::run(*task);
+                if (!made.succeeded())
+                    prompter.message(made.message, PromptButtons::Ok, PromptIcon::Warning, QString());
+            }
+        }
+        return playable.playableFile(media);
+    };
     s.ftp = [] { return std::make_unique<cFTP>(); };
     s.trust = &trust;
     s.runTask = [&prompter](const std::shared_ptr<Task>& task) {

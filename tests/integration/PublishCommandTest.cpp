@@ -31,10 +31,15 @@ protected:
         ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 2));
         slide = dir.filePath("Media/First.png");
         ASSERT_TRUE(test::writeTextFile(slide, bytesOf(2000, 's')));
+        writeProject(video);
+    }
+
+    void writeProject(const QString& media)
+    {
         project = dir.filePath("talk.nct");
         const QString xml =
             "<KalvioPrj><TemplateFilePath>" KALVIO_BINARY_DIR "/bin/TemplateLib/default</TemplateFilePath>"
-            "<MaterialFilePath><MFPath><SynTopic/><SynFile>" + video + "</SynFile></MFPath>"
+            "<MaterialFilePath><MFPath><SynTopic/><SynFile>" + media + "</SynFile></MFPath>"
             "<MFPath><SynTopic>First</SynTopic><SynFile>" + slide + "</SynFile></MFPath></MaterialFilePath>"
             "<SynchronizeInfo><SynInfo><SynTopic>First</SynTopic><SynPPTNum>-1</SynPPTNum><SynTime>500</SynTime>"
             "<SynLevel>1</SynLevel></SynInfo></SynchronizeInfo>"
@@ -81,6 +86,30 @@ TEST_F(PublishCommandTest, PublishesToTheGivenFolderAndAsksNothingWithYes)
     r = run({project, "--dest", dest, "--yes"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("already contains a file named")) << r.err.toStdString();
+}
+
+// A Windows Media file that no window has opened yet: the publication carries the copy browsers
+// play, made from the file by the command itself.
+TEST_F(PublishCommandTest, MediaBrowsersDoNotPlayIsPublishedWithAPlayableCopy)
+{
+    const QString wmv = dir.filePath("Media/Lecture.wmv");
+    ASSERT_TRUE(kalvio::testing::MakeTestMedia(wmv, 2));
+    writeProject(wmv);
+    const QString dest = dir.filePath("Site");
+    const KalvioRun r = run({project, "--dest", dest, "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QMap<QString, QByteArray> files = snapshot(dest);
+    EXPECT_EQ(files.value("video/lecture.wmv"), hashOf(wmv));
+    QStringList copies;
+    for (const QString& name : files.keys())
+        if (name.startsWith("video/") && name.endsWith(".mp4"))
+            copies << name;
+    ASSERT_EQ(copies.size(), 1) << files.keys().join(", ").toStdString();
+    // A real MP4 that ffprobe reads, not a renamed Windows Media file.
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0", dest + "/" + copies.first()});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_TRUE(probe.readAllStandardOutput().contains("h264"));
 }
 
 TEST_F(PublishCommandTest, AQuestionWithoutYesEndsTheCommandRefused)
