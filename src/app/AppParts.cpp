@@ -94,6 +94,7 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     publishParts.tasks = backends.tasks;
     publishParts.player = &session.bridge;
     publishParts.playableCopy = [](const QString& media) { return PlayableMediaCopies().playableFile(media); };
+    publishParts.copyPending = [this](const QString& media) { return preview && preview->controller.copyPending(media); };
     publish = std::make_unique<PublishUi>(std::move(publishParts));
 
     // Recovery copies of unsaved work; one left by a run that crashed is offered when the window

@@ -139,6 +139,10 @@ PublishOutcome PublishController::publish()
                     PromptIcon::Critical);
         return PublishOutcome::Ended;
     }
+    if (needsMedia && m_services.copyPending && m_services.copyPending(p.strMediaFile)) {
+        ask.message(copyPendingText(), PromptButtons::Ok, PromptIcon::Information, caption());
+        return PublishOutcome::Ended;
+    }
     if (panel.chkVideoToAnothor && panel.strMediaUrl.isEmpty()) {
         ask.message(QStringLiteral("Please specify a Media URL for Media file."), PromptButtons::Ok, PromptIcon::Warning);
         return PublishOutcome::Ended;

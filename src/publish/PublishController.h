@@ -28,6 +28,8 @@ struct PublishServices {
     const MediaDurationSource* duration = nullptr;
     // The browser-playable copy made of a media file; "" when none was made.
     std::function<QString(const QString&)> playableCopy;
+    // Whether that copy is still being made (the window makes it in the background); null: never.
+    std::function<bool(const QString&)> copyPending;
     FtpSessionFactory ftp;
     FtpCertificateTrust* trust = nullptr;
     FtpGlobals* globals = nullptr;
@@ -56,6 +58,14 @@ enum class PublishOutcome {
 class PublishController : public QObject {
     Q_OBJECT
 public:
+    // Shown when "&Publish" is pressed while the copy of the media that browsers play is still
+    // being made: published now, the page could not play the media.
+    static QString copyPendingText()
+    {
+        return QStringLiteral("The copy of the video or audio file that web browsers play is still being made "
+                              "(see the status bar). Please publish again when it is ready.");
+    }
+
     PublishController(Project& project, PublishServices services, QObject* parent = nullptr);
     ~PublishController() override;
 

@@ -42,6 +42,7 @@ PublishUi::PublishUi(Parts parts, QObject* parent)
     s.programDir = m_parts.programDir;
     s.duration = m_duration.get();
     s.playableCopy = m_parts.playableCopy;
+    s.copyPending = m_parts.copyPending;
     s.ftp = m_parts.ftp;
     s.trust = m_trust.get();
     s.globals = &m_globals;

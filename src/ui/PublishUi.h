@@ -35,6 +35,7 @@ public:
         const MediaPlayer* player = nullptr;              // the media length for the data script
         FtpSessionFactory ftp;                            // null: libcurl sessions
         std::function<QString(const QString&)> playableCopy;
+        std::function<bool(const QString&)> copyPending;
         std::function<void(const QUrl&)> openInBrowser;   // null: the desktop's browser
     };
 

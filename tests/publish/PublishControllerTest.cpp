@@ -29,6 +29,9 @@ TEST(PublishChecks, StopAtTheFirstThatFailsWithItsMessage)
          "A presentation require a Video or Audio file,please add one."},
         {"media file gone", [](PublishFixture& f) { QFile::remove(f.media); },
          "A presentation require a Video or Audio file,please add one."},
+        {"the media's playable copy still being made", [](PublishFixture& f) { f.copyPending = true; },
+         "The copy of the video or audio file that web browsers play is still being made (see the status bar). "
+         "Please publish again when it is ready."},
         {"separate place without a media URL",
          [](PublishFixture& f) { f.setPanel([](PublishPanelValues& v) { v.optWebFTP = true; v.chkVideoToAnothor = true; }); },
          "Please specify a Media URL for Media file."},

@@ -128,6 +128,7 @@ public:
         s.settings = &settings;
         s.programDir = programDir();
         s.playableCopy = [this](const QString&) { return playable; };
+        s.copyPending = [this](const QString&) { return copyPending; };
         s.runTask = [this](const std::shared_ptr<Task>& task) {
             return TaskRunner::runHere(*task, [this](int percent, const QString& text) {
                 if (onProgress)
@@ -144,6 +145,7 @@ public:
     QuestionPrompter prompter;
     QString templateDir, media, imageA, imageB;
     QString playable; // the playable copy the services hand out
+    bool copyPending = false; // whether that copy is still being made
     QList<QUrl> opened;
     std::function<void(int, const QString&)> onProgress;
 };
