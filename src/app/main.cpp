@@ -12,9 +12,34 @@
 #include <QTextStream>
 
 #include <clocale>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 using namespace kalvio;
+
+namespace {
+
+// What a command without a window needs of Qt: the core alone, or the GUI module (actions,
+// painting) on the offscreen platform unless another one is asked for. No window is ever shown.
+enum class Needs { Core, Gui };
+
+int runWithoutWindow(int& argc, char** argv, Needs needs, const std::function<int(const QString& programDir)>& command)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (needs == Needs::Gui) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
+    return command(QCoreApplication::applicationDirPath());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,49 +63,27 @@ int main(int argc, char** argv)
     case CommandMode::UsageError:
         err << cl.error << Qt::endl << UsageText();
         return 2;
-    case CommandMode::Info: {
-        // No window: the models need no display.
-        QCoreApplication core(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
-        return runInfoCommand(cl.projectPath, QCoreApplication::applicationDirPath());
-    }
-    case CommandMode::Convert: {
-        QCoreApplication core(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
-        return runConvertCommand({cl.deckPath, cl.deckFormat, cl.outDir, QCoreApplication::applicationDirPath()});
-    }
-    case CommandMode::Make: {
-        // The synchronization commands are actions of the GUI module; no window is ever shown.
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication core(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
-        return runMakeCommand(cl.make, QCoreApplication::applicationDirPath());
-    }
-    case CommandMode::Preview: {
-        QCoreApplication core(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
-        return runPreviewCommand(cl.projectPath, QCoreApplication::applicationDirPath());
-    }
-    case CommandMode::Publish: {
-        QCoreApplication core(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
-        return runPublishCommand({cl.projectPath, cl.publishDest, cl.publishYes, QCoreApplication::applicationDirPath()});
-    }
-    case CommandMode::Sample: {
-        // As make, and the sample's picture is painted: no window is ever shown.
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication core(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
-        return runSampleCommand(cl.sampleDir, QCoreApplication::applicationDirPath());
-    }
+    case CommandMode::Info:
+        return runWithoutWindow(argc, argv, Needs::Core,
+                                [&](const QString& dir) { return runInfoCommand(cl.projectPath, dir); });
+    case CommandMode::Convert:
+        return runWithoutWindow(argc, argv, Needs::Core, [&](const QString& dir) {
+            return runConvertCommand({cl.deckPath, cl.deckFormat, cl.outDir, dir});
+        });
+    case CommandMode::Make:
+        // The synchronization commands are actions of the GUI module.
+        return runWithoutWindow(argc, argv, Needs::Gui, [&](const QString& dir) { return runMakeCommand(cl.make, dir); });
+    case CommandMode::Preview:
+        return runWithoutWindow(argc, argv, Needs::Core,
+                                [&](const QString& dir) { return runPreviewCommand(cl.projectPath, dir); });
+    case CommandMode::Publish:
+        return runWithoutWindow(argc, argv, Needs::Core, [&](const QString& dir) {
+            return runPublishCommand({cl.projectPath, cl.publishDest, cl.publishYes, dir});
+        });
+    case CommandMode::Sample:
+        // As make, and the sample's picture is painted.
+        return runWithoutWindow(argc, argv, Needs::Gui,
+                                [&](const QString& dir) { return runSampleCommand(cl.sampleDir, dir); });
     case CommandMode::Gui:
         break;
     }

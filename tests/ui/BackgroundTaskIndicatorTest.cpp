@@ -3,7 +3,6 @@
 #include "util/Task.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,19 +16,6 @@
 using namespace kalvio;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // A copy that reports its progress and runs until it is stopped.
 class EndlessCopy : public Task {
@@ -63,7 +49,7 @@ TEST(BackgroundTaskIndicator, ShowsBesideTheWindowWithoutBlockingItAndStops)
     EXPECT_FALSE(indicator->isVisible());
 
     ASSERT_TRUE(background.start(std::make_shared<EndlessCopy>()));
-    ASSERT_TRUE(waitUntil([&] { return indicator->progressBar()->value() == 30; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->progressBar()->value() == 30; }));
     EXPECT_TRUE(indicator->isVisible());
     EXPECT_EQ(indicator->textLabel()->text(), QStringLiteral("Making a web-ready copy: talk.wmv"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -79,5 +65,5 @@ TEST(BackgroundTaskIndicator, ShowsBesideTheWindowWithoutBlockingItAndStops)
     EXPECT_TRUE(background.isRunning());
 
     QTest::mouseClick(indicator->stopButton(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return !background.isRunning() && !indicator->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !background.isRunning() && !indicator->isVisible(); }));
 }

@@ -2,7 +2,6 @@
 #include "util/Task.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,19 +15,6 @@
 using namespace kalvio;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // Reports "slide 9 of 20" at 45 % and then holds until released (or, when it can stop, cancelled).
 class HeldTask : public Task {
@@ -85,7 +71,7 @@ TEST(TaskProgressDialog, ShowsTheTaskModalToItsWindowAndClosesWhenItEnds)
 
     auto task = std::make_shared<HeldTask>(false);
     ASSERT_TRUE(runner.start(task));
-    ASSERT_TRUE(waitUntil([&] { return dialog.progressBar()->value() == 45; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progressBar()->value() == 45; }));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Converting deck"));
     EXPECT_EQ(dialog.textLabel()->text(), QStringLiteral("slide 9 of 20"));
@@ -100,7 +86,7 @@ TEST(TaskProgressDialog, ShowsTheTaskModalToItsWindowAndClosesWhenItEnds)
     EXPECT_TRUE(runner.isRunning());
 
     task->release = true;
-    ASSERT_TRUE(waitUntil([&] { return !dialog.isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
     EXPECT_EQ(dialog.progressBar()->value(), 100);
     EXPECT_FALSE(runner.isRunning());
     window.clickCommand();
@@ -129,15 +115,15 @@ TEST(TaskProgressDialog, CancelStopsATaskThatCanStop)
         ASSERT_TRUE(runner.start(task));
         EXPECT_EQ(dialog.progressBar()->value(), 0);
         EXPECT_EQ(dialog.textLabel()->text(), QString());
-        ASSERT_TRUE(waitUntil([&] { return dialog.progressBar()->value() == 45; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progressBar()->value() == 45; }));
         ASSERT_TRUE(dialog.cancelButton()->isVisible());
         ASSERT_TRUE(dialog.cancelButton()->isEnabled());
 
         c.cancel(dialog);
-        ASSERT_TRUE(waitUntil([&] { return !runner.isRunning(); })) << "the task did not stop";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !runner.isRunning(); })) << "the task did not stop";
         QObject::disconnect(connection);
         EXPECT_TRUE(result.cancelled());
-        EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
     }
 }
 
@@ -151,7 +137,7 @@ TEST(TaskProgressDialog, ShowsATaskThatWasAlreadyRunning)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Converting deck"));
     task->release = true;
-    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
 }
 
 TEST(TaskProgressDialog, ALongLineKeepsItsStartAndItsEnd)
