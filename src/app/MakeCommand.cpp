@@ -5,6 +5,7 @@
 #include "model/FileTypes.h"
 #include "platform/FfmpegTranscoder.h"
 #include "platform/OfficeDeckConverter.h"
+#include "projectfile/ProjectFileRead.h"
 #include "projectfile/XmlProjectFile.h"
 #include "resources/BatchImport.h"
 #include "resources/ImportController.h"
@@ -12,6 +13,7 @@
 #include "timeline/PlayerPage.h"
 #include "timeline/TimelineSession.h"
 #include "util/FileHelpers.h"
+#include "util/FileSystemNames.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -61,36 +63,38 @@ struct MakeFailure {
     QString message;
 };
 
+// A file named on the command line, absolute and as the file system spells it: the bytes of a
+// name that is no text reach us decoded with replacement characters, and are found again.
 QString absolute(const QString& path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    return resolveFileName(QFileInfo(path).absoluteFilePath());
 }
 
-// A file named on the command line: it must be there and be a file.
-void requireFile(const QString& path)
+// A file named on the command line: it must be there and be a file. Messages name it as given.
+void requireFile(const QString& given)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw MakeFailure{QStringLiteral("The file %1 cannot be found.").arg(path)};
-    if (!info.isFile() || !info.isReadable())
-        throw MakeFailure{QStringLiteral("The file %1 cannot be read.").arg(path)};
+    const QString path = absolute(given);
+    if (!pathExists(path))
+        throw MakeFailure{QStringLiteral("The file %1 cannot be found.").arg(given)};
+    if (!isReadableFile(path))
+        throw MakeFailure{QStringLiteral("The file %1 cannot be read.").arg(given)};
 }
 
-void checkMedia(const QString& path)
+void checkMedia(const QString& given)
 {
-    requireFile(path);
-    if (KindByExtension(path) != FileKind::Media)
-        throw MakeFailure{QStringLiteral("%1 is not an audio or video file Kalvio imports.").arg(path)};
-    const MediaStreamInfo info = ProbeMedia(MediaTools{}, path);
+    requireFile(given);
+    if (KindByExtension(given) != FileKind::Media)
+        throw MakeFailure{QStringLiteral("%1 is not an audio or video file Kalvio imports.").arg(given)};
+    const MediaStreamInfo info = ProbeMedia(MediaTools{}, absolute(given));
     if (!info.probed || (info.videoCodec.isEmpty() && info.audioCodec.isEmpty()))
-        throw MakeFailure{QStringLiteral("%1 cannot be played: no audio or video could be read from it.").arg(path)};
+        throw MakeFailure{QStringLiteral("%1 cannot be played: no audio or video could be read from it.").arg(given)};
 }
 
-void checkDeck(const QString& path)
+void checkDeck(const QString& given)
 {
-    requireFile(path);
-    if (KindByExtension(path) != FileKind::Deck)
-        throw MakeFailure{QStringLiteral("%1 is not a presentation Kalvio imports.").arg(path)};
+    requireFile(given);
+    if (KindByExtension(given) != FileKind::Deck)
+        throw MakeFailure{QStringLiteral("%1 is not a presentation Kalvio imports.").arg(given)};
 }
 
 void checkContent(const QString& item)
@@ -196,8 +200,8 @@ void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompte
         throw MakeFailure{};
     if (!o.deck.isEmpty()) {
         const int before = prompter.told;
-        import.importFile(absolute(o.deck));
-        if (slideCount(project) == 0) {
+        // A replacement deck that fails leaves the old one in the project; the run still fails.
+        if (!import.importFile(absolute(o.deck)) || slideCount(project) == 0) {
             if (prompter.told > before)
                 throw MakeFailure{};
             throw MakeFailure{QStringLiteral("%1 could not be converted.").arg(o.deck)};

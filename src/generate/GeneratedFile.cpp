@@ -1,5 +1,7 @@
 #include "generate/GeneratedFile.h"
 
+#include "util/FileSystemNames.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -118,7 +120,8 @@ bool CopyFileReplacing(const QString& source, const QString& destination)
     const QFileInfo target(destination);
     if (destination.isEmpty() || target.isDir() || IsWriteProtected(destination))
         return false;
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    // The source is the author's file, reached by its bytes even when its name is no text.
+    const int in = ::open(encodeFileName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
     struct stat sourceInfo {};

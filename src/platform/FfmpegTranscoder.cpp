@@ -1,6 +1,7 @@
 #include "platform/FfmpegTranscoder.h"
 
 #include "generate/GeneratedFile.h"
+#include "util/FileSystemNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,8 @@ MediaStreamInfo ProbeMedia(const MediaTools& tools, const QString& path)
     QProcess probe;
     probe.start(tools.ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
                                 QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"),
-                                QStringLiteral("file:") + QFileInfo(path).absoluteFilePath()});
+                                // A name that is no text reaches ffprobe through a link with a text name.
+                                QStringLiteral("file:") + QFileInfo(openableFileName(path)).absoluteFilePath()});
     if (!probe.waitForStarted()) {
         qCWarning(lcWebMedia) << "Cannot start" << tools.ffprobe;
         return {};
@@ -93,7 +95,7 @@ MediaStreamInfo ProbeMedia(const MediaTools& tools, const QString& path)
 
 ProbedMediaDuration::ProbedMediaDuration(const QString& mediaFile, MediaTools tools)
 {
-    if (mediaFile.isEmpty() || !QFileInfo(mediaFile).isFile())
+    if (!isPlainFile(mediaFile))
         return;
     const MediaStreamInfo info = ProbeMedia(tools, mediaFile);
     m_ms = static_cast<qint32>(std::clamp<qint64>(info.durationMs, 0, INT32_MAX));

@@ -3,7 +3,7 @@
 #include "model/Project.h"
 #include "model/TimeValues.h"
 #include "projectfile/CodePage.h"
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 #include "projectfile/ProjectFileRead.h"
 #include "projectfile/ProjectLoader.h"
 #include "projectfile/XmlProjectFile.h"

@@ -1,7 +1,7 @@
 #include "projectfile/ProjectCommands.h"
 
 #include "model/Project.h"
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 #include "projectfile/XmlProjectFile.h"
 #include "util/Prompter.h"
 

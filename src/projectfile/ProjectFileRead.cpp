@@ -1,6 +1,6 @@
 #include "projectfile/ProjectFileRead.h"
 
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "model/FileTypes.h"
 #include "model/Project.h"
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectFileRead.h"
 #include "projectfile/XmlProjectFile.h"
@@ -48,9 +48,12 @@ void ProjectLoader::selectTemplate(const QString& templateDir, bool fromBinary)
     m_services.templates->selectProjectTemplate(found);
 }
 
-bool ProjectLoader::addMaterial(const QString& topic, const QString& file)
+bool ProjectLoader::addMaterial(const QString& topic, const QString& storedFile)
 {
-    const FileKind kind = MaterialKindOf(file);
+    const FileKind kind = MaterialKindOf(storedFile);
+    // The file holds text: a name that is no text was stored with replacement characters and is
+    // found again by its bytes, so that the deck, the media and the items open.
+    const QString file = kind == FileKind::Address ? storedFile : resolveFileName(storedFile);
     const qint16 code = KindCodeOf(kind);
     if (code == 0)
         return false;

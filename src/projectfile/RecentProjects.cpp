@@ -1,6 +1,6 @@
 #include "projectfile/RecentProjects.h"
 
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 #include "util/SettingsStore.h"
 
 namespace kalvio {

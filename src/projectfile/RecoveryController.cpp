@@ -1,7 +1,7 @@
 #include "projectfile/RecoveryController.h"
 
 #include "model/Project.h"
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 #include "projectfile/SafeFileWrite.h"
 #include "projectfile/XmlProjectFile.h"
 #include "util/Prompter.h"

@@ -1,6 +1,6 @@
 #include "projectfile/SafeFileWrite.h"
 
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "projectfile/WelcomeController.h"
 
 #include "model/Project.h"
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/XmlProjectFile.h"
 #include "util/SettingsStore.h"

@@ -1,5 +1,7 @@
 #include "projectfile/XmlElements.h"
 
+#include "util/FileSystemNames.h"
+
 #include <cstring>
 
 namespace kalvio {
@@ -8,8 +10,10 @@ pugi::xml_node AppendXmlElement(pugi::xml_node parent, const char* name, const Q
 {
     parent.append_child(pugi::node_pcdata).set_value("  ");
     pugi::xml_node element = parent.append_child(name);
+    // The file holds text. A file name whose bytes are no text is written with replacement
+    // characters where those bytes stood, and the reader finds the file by them again.
     if (!text.isEmpty())
-        element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+        element.append_child(pugi::node_pcdata).set_value(displayFileName(text).toUtf8().constData());
     parent.append_child(pugi::node_pcdata).set_value("\r\n");
     return element;
 }

@@ -4,7 +4,7 @@
 #include "model/TimeValues.h"
 #include "projectfile/BinaryProjectFile.h"
 #include "projectfile/CodePage.h"
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectFileRead.h"
 #include "projectfile/ProjectLoader.h"

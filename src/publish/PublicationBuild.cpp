@@ -5,6 +5,7 @@
 #include "generate/Playlists.h"
 #include "publish/ShellCopy.h"
 #include "util/FileHelpers.h"
+#include "util/FileSystemNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,9 @@ namespace kalvio {
 
 QString PublishedMediaName(const QString& strMediaFile)
 {
-    return FileNameOf(strMediaFile).toLower();
+    // The name is written into the playlist, which holds text: stray bytes of a name that is no
+    // text are published as replacement characters.
+    return displayFileName(FileNameOf(strMediaFile)).toLower();
 }
 
 QString PublishedPlayableName(const QString& strMediaFile, const QString& playableCopy)

@@ -1,5 +1,6 @@
 #include "publish/ShellCopy.h"
 
+#include "util/FileSystemNames.h"
 #include "util/Prompter.h"
 
 #include <QDir>
@@ -124,7 +125,7 @@ ShellCopy::Outcome ShellCopy::copy(const QList<CopyPair>& pairs)
 
 bool ShellCopy::copyOne(const CopyPair& pair)
 {
-    const QByteArray source = QFile::encodeName(pair.source);
+    const QByteArray source = encodeFileName(pair.source);
     const QString name = QFileInfo(pair.source).fileName();
     auto fail = [&](int error, const QString& what) {
         m_error = QStringLiteral("Cannot copy \"%1\" to \"%2\": %3 (%4).")

@@ -3,6 +3,7 @@
 #include "resources/DeckFiles.h"
 #include "resources/DeckLog.h"
 #include "resources/DeckValueJson.h"
+#include "util/FileSystemNames.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -67,28 +68,30 @@ QString DeckCache::defaultFolder()
 DeckCache::Key DeckCache::keyFor(const QString& deckPath, const QString& format) const
 {
     Key key;
-    const QFileInfo fi(deckPath);
-    if (!fi.isFile())
+    // A name that is no text is read through a link with a text name; the key names the deck
+    // itself, by its bytes.
+    const QString readable = openableFileName(deckPath);
+    const QFileInfo fi(readable);
+    if (readable.isEmpty() || !fi.isFile())
         return key;
-    key.deckPath = fi.absoluteFilePath();
+    key.deckPath = hasStrayBytes(deckPath) ? QFileInfo(deckPath).absoluteFilePath() : fi.absoluteFilePath();
     key.size = fi.size();
     key.modifiedMs = fi.lastModified().toMSecsSinceEpoch();
     key.format = format.toLower();
-    key.contentHash = hashOfFile(deckPath);
+    key.contentHash = hashOfFile(readable);
     if (key.contentHash.isEmpty())
         return {};
     // The file may have changed while it was read: then the key would not describe it.
-    const QFileInfo after(deckPath);
+    const QFileInfo after(readable);
     if (after.size() != key.size || after.lastModified().toMSecsSinceEpoch() != key.modifiedMs)
         return {};
     QCryptographicHash id(QCryptographicHash::Blake2b_256);
-    id.addData(QStringLiteral("%1\n%2\n%3\n%4\n%5\n%6")
-                   .arg(kEntryVersion)
-                   .arg(key.deckPath)
-                   .arg(key.size)
-                   .arg(key.modifiedMs)
-                   .arg(key.contentHash, key.format)
-                   .toUtf8());
+    id.addData(encodeFileName(QStringLiteral("%1\n%2\n%3\n%4\n%5\n%6")
+                                  .arg(kEntryVersion)
+                                  .arg(key.deckPath)
+                                  .arg(key.size)
+                                  .arg(key.modifiedMs)
+                                  .arg(key.contentHash, key.format)));
     key.id = QString::fromLatin1(id.result().toHex().left(40));
     return key;
 }
@@ -125,7 +128,7 @@ bool DeckCache::restore(const Key& key, const QString& folder, Deck& deck) const
     if (parseError.error != QJsonParseError::NoError || !doc.isObject())
         return damaged("manifest is not JSON");
     if (m.value(QStringLiteral("version")).toInt() != kEntryVersion
-        || m.value(QStringLiteral("deckPath")).toString() != key.deckPath
+        || m.value(QStringLiteral("deckPath")).toString() != displayFileName(key.deckPath)
         || static_cast<qint64>(m.value(QStringLiteral("size")).toDouble(-1)) != key.size
         || static_cast<qint64>(m.value(QStringLiteral("modified")).toDouble(-1)) != key.modifiedMs
         || m.value(QStringLiteral("contentHash")).toString() != key.contentHash
@@ -186,7 +189,8 @@ bool DeckCache::store(const Key& key, const Deck& deck)
                                        {QStringLiteral("hash"), hashOfFile(copy)}});
     }
     const QJsonObject manifest{{QStringLiteral("version"), kEntryVersion},
-                               {QStringLiteral("deckPath"), key.deckPath},
+                               // JSON holds text: stray bytes of the name are told by the id.
+                               {QStringLiteral("deckPath"), displayFileName(key.deckPath)},
                                {QStringLiteral("size"), static_cast<double>(key.size)},
                                {QStringLiteral("modified"), static_cast<double>(key.modifiedMs)},
                                {QStringLiteral("contentHash"), key.contentHash},

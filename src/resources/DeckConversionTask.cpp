@@ -4,6 +4,7 @@
 #include "resources/DeckCache.h"
 #include "resources/DeckLog.h"
 #include "util/FileHelpers.h"
+#include "util/FileSystemNames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,14 +27,17 @@ TaskResult DeckConversionTask::fail(const QString& folder, const QString& why)
         QDir(folder).removeRecursively();
     if (why.isEmpty())
         return TaskResult::cancel();
-    return TaskResult::failure(QStringLiteral("\"%1\" could not be converted. %2").arg(FileNameOf(m_request.deckPath), why));
+    return TaskResult::failure(QStringLiteral("\"%1\" could not be converted. %2").arg(displayFileName(FileNameOf(m_request.deckPath)), why));
 }
 
 TaskResult DeckConversionTask::run(TaskContext& context)
 {
     const bool pages = m_request.format == QLatin1String("htm");
     context.progress(5, label());
-    if (!QFileInfo(m_request.deckPath).isFile())
+    // File names are bytes: a deck whose name is no text reaches the backend (and the programs it
+    // runs) through a link with a text name.
+    const QString source = openableFileName(m_request.deckPath);
+    if (source.isEmpty() || !QFileInfo(source).isFile())
         return fail(QString(), QStringLiteral("The file does not exist or cannot be read."));
 
     m_stamp = m_request.stamp + (pages ? pageFolderSuffix() : QString());
@@ -59,7 +63,7 @@ TaskResult DeckConversionTask::run(TaskContext& context)
                         << "ms, restore" << clock.elapsed() - keyed << "ms";
     }
     if (!m_fromCache) {
-        DeckJob job{m_request.deckPath, folder, m_request.format};
+        DeckJob job{source, folder, m_request.format};
         const DeckOutcome outcome = m_backend.convert(
             job, [&](double part) { context.progress(from + static_cast<int>(part * (to - from))); },
             [&] { return context.cancelRequested(); });

@@ -5,6 +5,7 @@
 #include "resources/DeckConverter.h"
 #include "timeline/TimelineSession.h"
 #include "util/FileHelpers.h"
+#include "util/FileSystemNames.h"
 #include "util/Prompter.h"
 
 #include <QFileInfo>
@@ -141,7 +142,7 @@ void ImportController::LoadFilesCommand()
         case ImportRoute::Media: importMediaRoute(path); return;
         case ImportRoute::None: return;
         default:
-            openContentDialog(chosen, path);
+            openContentDialog(chosen, resolveFileName(path));
             m_project.setModified(true);
             return;
         }
@@ -195,16 +196,28 @@ bool ImportController::importOrReplace(Material material, const QString& path)
     QString file = path;
     if (file.isEmpty()) {
         const bool windowsMedia = m_project.blnWindowsMedia;
-        if (!showDialog(deck      ? ImportFilters::powerPoint()
-                        : replace ? ImportFilters::mediaReplacement(windowsMedia)
-                                  : ImportFilters::mediaFirstImport(windowsMedia)))
-            return false;
+        if (deck) {
+            if (!showDialog(ImportFilters::powerPoint()))
+                return false;
+        } else {
+            dlgFileOpen.FilterIndex = ImportFilters::mediaDialogEntryOfKeptIndex(dlgFileOpen.FilterIndex);
+            const bool chosen = showDialog(replace ? ImportFilters::mediaReplacement(windowsMedia)
+                                                   : ImportFilters::mediaFirstImport(windowsMedia));
+            dlgFileOpen.FilterIndex = ImportFilters::keptIndexOfMediaDialogEntry(dlgFileOpen.FilterIndex);
+            if (!chosen)
+                return false;
+        }
         file = dlgFileOpen.FileName;
     }
-    if (deck)
-        replace ? ReplacePowerPointFile(file) : ImportPowerPointFile(file);
-    else
+    // The dialog and the desktop hand names over as text; one that is not text is found by its bytes.
+    file = resolveFileName(file);
+    if (deck) {
+        // A deck that gave no slides changed nothing: the project keeps what it had.
+        if (!(replace ? ReplacePowerPointFile(file) : ImportPowerPointFile(file)))
+            return false;
+    } else {
         replace ? ReplaceMediaFile(file) : ImportMediaFile(file);
+    }
     m_project.setModified(true);
     return true;
 }
@@ -279,14 +292,14 @@ void ImportController::showAutoTiming()
         m_hooks.showAutoTiming();
 }
 
-void ImportController::ImportPowerPointFile(const QString& path)
+bool ImportController::ImportPowerPointFile(const QString& path)
 {
     m_project.udtProjectPaths_.strPptFile = path;
     m_deck.ConvertPowerPoint(m_project, path);
     playheadToStart();
     // Without a row to select the import ends here: a deck that gave no slides gets no entry.
     if (m_project.slideList.count() == 0)
-        return;
+        return false;
     m_project.slideList.setCurrentRow(0);
     if (m_session.commands.rehearseTiming())
         m_session.commands.ListImgSyn();
@@ -301,10 +314,44 @@ void ImportController::ImportPowerPointFile(const QString& path)
     m_project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(KindDeck), item.strTKey, FileNameOf(path));
     m_project.colSlideSyn.Add(item);
     showAutoTiming();
+    return true;
 }
 
-void ImportController::ReplacePowerPointFile(const QString& path)
+namespace {
+
+// Takes the items from `position` on (1-based) out of the collection, with their slide-list rows:
+// the slides a conversion has just appended.
+QVector<clsSlideSyn> takeItemsFrom(Project& project, int position)
 {
+    SlideSynCollection& items = project.colSlideSyn;
+    QVector<clsSlideSyn> taken;
+    while (items.Count() >= position) {
+        const clsSlideSyn item = *items.Item(items.Count());
+        if (item.intListNum >= 0 && item.intListNum == project.slideList.count() - 1)
+            project.slideList.removeRowAt(item.intListNum);
+        taken.prepend(item);
+        items.Remove(items.Count());
+    }
+    return taken;
+}
+
+} // namespace
+
+bool ImportController::ReplacePowerPointFile(const QString& path)
+{
+    // The new deck is converted first, beside the old one: a conversion that fails or is cancelled
+    // leaves the old deck with its slides, their times and the export folder they are read from.
+    const QString oldStamp = m_project.strConvertStamp;
+    const int firstNew = m_project.colSlideSyn.Count() + 1;
+    const int row = m_project.slideList.currentRow();
+    const bool converted = m_deck.ConvertPowerPoint(m_project, path);
+    QVector<clsSlideSyn> slides = takeItemsFrom(m_project, firstNew);
+    if (!converted || slides.isEmpty()) {
+        m_project.strConvertStamp = oldStamp;
+        m_project.slideList.setCurrentRow(row);
+        return false;
+    }
+
     if (clsSlideSyn* item = m_project.colSlideSyn.findFirst([](const clsSlideSyn& s) { return s.intPPTNum == KindDeck; })) {
         renameNode(m_project, item->strSynFile, path);
         item->strSynFile = path;
@@ -313,24 +360,31 @@ void ImportController::ReplacePowerPointFile(const QString& path)
         item->lngSynTime = -1;
     }
     m_session.syncList.RemoveAllSlides();
+    // The synchronization kept for slides of the old deck that never came back belongs to that
+    // deck: the new deck's slides must not take it up (they may well carry the same identifiers).
+    m_project.keptSyncRecords.clear();
+    for (clsSlideSyn& slide : slides) {
+        m_project.slideList.appendRow(slide.strSynTopic);
+        slide.intListNum = static_cast<qint16>(m_project.slideList.count() - 1);
+        m_project.colSlideSyn.Add(slide);
+    }
 
     m_project.udtProjectPaths_.strPptFile = path;
-    m_deck.ConvertPowerPoint(m_project, path);
     playheadToStart();
-    if (m_project.slideList.count() == 0)
-        return;
     m_project.slideList.setCurrentRow(0);
     if (m_session.commands.rehearseTiming())
         m_session.commands.ListImgSyn();
     m_session.cmdNext.setEnabled(true);
     playheadToStart();
     showAutoTiming();
+    return true;
 }
 
-bool ImportController::importFile(const QString& path)
+bool ImportController::importFile(const QString& given)
 {
-    const FileKind kind = KindByExtension(path);
-    const bool known = kind == FileKind::Address || (QFileInfo(path).isFile() && kind != FileKind::Unknown
+    const FileKind kind = KindByExtension(given);
+    const QString path = kind == FileKind::Address ? given : resolveFileName(given);
+    const bool known = kind == FileKind::Address || (isPlainFile(path) && kind != FileKind::Unknown
                                                      && kind != FileKind::Project);
     if (!known) {
         m_prompter.message(unknownDropMessage().arg(FileNameOf(path)), PromptButtons::Ok, PromptIcon::Warning,

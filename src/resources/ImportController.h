@@ -68,8 +68,12 @@ public:
     bool HasMediaFile() const;
     void ImportMediaFile(const QString& path);
     void ReplaceMediaFile(const QString& path);
-    void ImportPowerPointFile(const QString& path);
-    void ReplacePowerPointFile(const QString& path);
+    // True when the deck gave slides and its entry was added.
+    bool ImportPowerPointFile(const QString& path);
+    // The new deck is converted first; only when it gave slides do they replace the old deck's
+    // slides (and the synchronization kept for them), and the entry names the new file. Otherwise
+    // the project is left as it was and false is returned.
+    bool ReplacePowerPointFile(const QString& path);
 
     // A file named outside the dialog (dropped on the window, or given on the command line),
     // imported by its type from the file-type registry: media and decks as from their filter

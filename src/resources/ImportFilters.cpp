@@ -41,6 +41,9 @@ FilterEntry modernDeck()
     return modernEntry(FileKind::Deck, QStringLiteral("Other presentations"));
 }
 
+// The media entries of the stored filters (indexes 1 to 4 of every media and all-types filter).
+constexpr int kStoredMediaEntries = 4;
+
 const QString kAvi = QStringLiteral("|Windows audio and video files (*.avi,*.wav)|*.avi;*.wav");
 const QString kMovie = QStringLiteral("|Movie files (*.mpg,*.mpeg,*mpa)|*.mpg;*.mpeg;*mpa");
 
@@ -124,6 +127,16 @@ ImportRoute routeOfAllTypesIndex(int filterIndex)
     case kUrlIndex: return ImportRoute::Url;
     default: return ImportRoute::None;
     }
+}
+
+int keptIndexOfMediaDialogEntry(int dialogIndex)
+{
+    return dialogIndex > kStoredMediaEntries ? kModernMediaIndex : dialogIndex;
+}
+
+int mediaDialogEntryOfKeptIndex(int keptIndex)
+{
+    return keptIndex == kModernMediaIndex ? kStoredMediaEntries + 1 : keptIndex;
 }
 
 } // namespace kalvio::ImportFilters

@@ -40,6 +40,13 @@ QString dialogText(const QVector<FilterEntry>& entries);
 // The kind an index (1-based) of the all-types filter imports; None for indexes it does not have.
 ImportRoute routeOfAllTypesIndex(int filterIndex);
 
+// A media dialog (first import or replacement) holds the four stored media entries and then the
+// added entry for today's formats. The index the dialog keeps afterwards must still read as a media
+// import on the next press of the import button, so the added entry is kept as its index in the
+// all-types filter, and shown again as the media dialog's own entry.
+int keptIndexOfMediaDialogEntry(int dialogIndex);
+int mediaDialogEntryOfKeptIndex(int keptIndex);
+
 // Indexes of the all-types filter.
 inline constexpr int kMediaIndex = 1;
 inline constexpr int kPowerPointIndex = 5;

@@ -154,6 +154,8 @@ void ResourceTreeController::deleteNode(const QString& key)
             items.Remove(items.positionOf(item));
             m_syncList.RemoveAllSlides();
             m_project.strConvertStamp.clear();
+            // Synchronization kept for slides of this deck that did not come back goes with it.
+            m_project.keptSyncRecords.clear();
         } else {
             items.Remove(items.positionOf(item));
         }

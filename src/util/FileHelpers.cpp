@@ -1,5 +1,7 @@
 #include "util/FileHelpers.h"
 
+#include "util/FileSystemNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,7 +34,7 @@ bool FileExists(const QString& path)
     if (path.isEmpty())
         return false;
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::stat(encodeFileName(path).constData(), &info) == 0;
 }
 
 bool FolderExists(const QString& path)
@@ -40,7 +42,7 @@ bool FolderExists(const QString& path)
     if (path.isEmpty())
         return false;
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(encodeFileName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode);
 }

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 struct KalvioRun {
@@ -20,7 +22,7 @@ struct KalvioRun {
     QByteArray err;
 };
 
-KalvioRun runKalvio(const QStringList& args, const QString& home)
+KalvioRun runProgram(const QString& program, const QStringList& args, const QString& home)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -28,11 +30,27 @@ KalvioRun runKalvio(const QStringList& args, const QString& home)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/tmp"));
+    // The locale the application runs under: names are decoded as UTF-8.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("KALVIO"), QStringLiteral(KALVIO_EXECUTABLE));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KALVIO_EXECUTABLE), args);
+    p.setWorkingDirectory(home);
+    p.start(program, args);
     if (!p.waitForFinished(600000))
         p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+KalvioRun runKalvio(const QStringList& args, const QString& home)
+{
+    return runProgram(QStringLiteral(KALVIO_EXECUTABLE), args, home);
+}
+
+// A shell command line that runs kalvio: arguments that must reach it as bytes (names that are
+// not UTF-8) are written in it with printf escapes, as `$(printf 'd\351ck.pptx')`.
+KalvioRun runKalvioShell(const QString& commandLine, const QString& home)
+{
+    return runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$KALVIO\" ") + commandLine}, home);
 }
 
 class MakeCommandTest : public ::testing::Test {
@@ -179,4 +197,89 @@ TEST_F(MakeCommandTest, EachBadArgumentIsToldAndNoFileIsWritten)
     EXPECT_FALSE(QFileInfo::exists(project));
 }
 
+TEST_F(MakeCommandTest, ANewDeckInPlaceOfOneThatIsAwayTakesNoneOfItsSynchronization)
+{
+    const QString road = kalvio::test::DeckFixture(QStringLiteral("road.pptx"));
+    ASSERT_FALSE(road.isEmpty());
+    const QString first = home.filePath(QStringLiteral("A.pptx"));
+    const QString second = home.filePath(QStringLiteral("B.pptx"));
+    ASSERT_TRUE(QFile::copy(road, first));
+    ASSERT_TRUE(QFile::copy(deck, second));
+    const QString project = home.filePath(QStringLiteral("p.nct"));
+    KalvioRun r = runKalvio({QStringLiteral("make"), project, QStringLiteral("--media"), video, QStringLiteral("--deck"), first,
+                             QStringLiteral("--times"), QStringLiteral("5,15,25,35")},
+                            home.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(times(info(project)), (QStringList{"00:00:05.000", "00:00:15.000", "00:00:25.000", "00:00:35.000"}));
+
+    ASSERT_TRUE(QFile::rename(first, home.filePath(QStringLiteral("away.pptx"))));
+    r = runKalvio({QStringLiteral("make"), project, QStringLiteral("--deck"), second, QStringLiteral("--times"), QStringLiteral("1")},
+                  home.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+
+    const QJsonObject o = info(project);
+    EXPECT_EQ(times(o), (QStringList{"00:00:01.000"})) << "only the time given for the new deck";
+    const QStringList rows = o.value(QStringLiteral("slideList")).toVariant().toStringList();
+    ASSERT_FALSE(rows.isEmpty());
+    const QJsonArray sync = o.value(QStringLiteral("syncList")).toArray();
+    ASSERT_EQ(sync.size(), 1);
+    EXPECT_EQ(sync.at(0).toObject().value(QStringLiteral("contents")).toString(), rows.first());
+    for (const char* title : {"Welcome", "The problem", "Our answer", "Questions"})
+        EXPECT_FALSE(rows.contains(QLatin1String(title))) << title << " is a title of the deck that went away";
+    EXPECT_EQ(entries(o), (QStringList{"-3 talk.mp4", "-4 B.pptx"}));
+}
+
+// Names are bytes: a deck, a video and a picture whose names hold the byte 0xE9 alone (a Latin-1
+// "é", no UTF-8) are imported, read back and published.
+TEST_F(MakeCommandTest, FilesWhoseNamesAreNotUtf8AreImportedReadAndPublished)
+{
+    const auto placeAs = [this](const QString& from, const QByteArray& name) {
+        const QByteArray target = QFile::encodeName(home.path()) + '/' + name;
+        return std::rename(QFile::encodeName(from).constData(), target.constData()) == 0;
+    };
+    const QString deckCopy = home.filePath(QStringLiteral("deck-copy.pptx"));
+    ASSERT_TRUE(QFile::copy(deck, deckCopy));
+    ASSERT_TRUE(placeAs(deckCopy, "d\xe9" "ck.pptx"));
+    const QByteArray videoBytes = [this] {
+        QFile f(video);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(placeAs(video, "v\xe9" "deo.mp4"));
+    const QByteArray pictureBytes("a picture, not looked at");
+    ASSERT_TRUE(placeAs(write(QStringLiteral("picture.png"), pictureBytes), "ph\xe9" "to.png"));
+
+    KalvioRun r = runKalvioShell(QStringLiteral("make p.nct --media \"$(printf 'v\\351deo.mp4')\" --deck \"$(printf 'd\\351ck.pptx')\" "
+                                                "--item 3 \"$(printf 'ph\\351to.png')\" --times 1,2"),
+                                 home.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+
+    const QJsonObject o = info(home.filePath(QStringLiteral("p.nct")));
+    QStringList kinds;
+    for (const QJsonValue& v : o.value(QStringLiteral("items")).toArray())
+        kinds << QString::number(v.toObject().value(QStringLiteral("intPPTNum")).toInt() < 0 ? v.toObject().value(QStringLiteral("intPPTNum")).toInt() : 1);
+    EXPECT_EQ(kinds.count(QStringLiteral("-3")), 1) << "the video";
+    EXPECT_EQ(kinds.count(QStringLiteral("-4")), 1) << "the deck";
+    EXPECT_EQ(kinds.count(QStringLiteral("-1")), 1) << "the picture";
+    EXPECT_GE(kinds.count(QStringLiteral("1")), 2) << "the deck's slides came back on reading";
+    EXPECT_EQ(times(o), (QStringList{"00:00:01.000", "00:00:02.000", "00:00:03.000"}));
+
+    r = runKalvio({QStringLiteral("publish"), home.filePath(QStringLiteral("p.nct")), QStringLiteral("--dest"),
+                   home.filePath(QStringLiteral("site")), QStringLiteral("--yes")},
+                  home.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Publication finished!")) << r.err.toStdString();
+    const auto contents = [](const QString& folder) {
+        QList<QByteArray> all;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) {
+            QFile file(f.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                all << file.readAll();
+        }
+        return all;
+    };
+    EXPECT_TRUE(contents(home.filePath(QStringLiteral("site/video"))).contains(videoBytes)) << "the video was published";
+    EXPECT_TRUE(contents(home.filePath(QStringLiteral("site/web"))).contains(pictureBytes)) << "the picture was published";
+}
+
 } // namespace
+

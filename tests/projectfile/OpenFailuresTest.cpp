@@ -1,9 +1,10 @@
 #include "ProjectTestKit.h"
 
-#include "projectfile/FileSystemNames.h"
 #include "projectfile/XmlProjectFile.h"
+#include "util/FileSystemNames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <chrono>
@@ -203,4 +204,60 @@ TEST(FileSystemNames, StrayBytesRoundTripAndValidTextIsUtf8)
     EXPECT_EQ(displayFileName(decodeFileName("a\xE9")), QStringLiteral("a\uFFFD"));
 }
 
+// A deck, a video and a picture whose names hold the byte 0xE9 alone (a Latin-1 "é"). The file
+// holds text, so their names come back with replacement characters; the project finds the files by
+// their bytes again and hands every part names that reach them.
+TEST_F(OpenFailuresTest, MaterialWhoseNamesAreNotUtf8IsFoundByItsBytes)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("m"))));
+    const QByteArray folder = encodeFileName(path(QStringLiteral("m")));
+    const QByteArray deckName = folder + "/d\xE9" "ck.pptx";
+    const QByteArray videoName = folder + "/v\xE9" "deo.mp4";
+    const QByteArray pictureName = folder + "/ph\xE9" "to.png";
+    for (const QByteArray& name : {deckName, videoName, pictureName}) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, name.constData(), static_cast<size_t>(name.size())), name.size());
+        ::close(fd);
+    }
+    deck.slides = {{QStringLiteral("One"), 256}};
+    Project p;
+    resetHeadless(p);
+    addMaterial(p, KindMedia, QString(), decodeFileName(videoName));
+    addMaterial(p, KindDeck, QString(), decodeFileName(deckName));
+    addMaterial(p, KindImage, QStringLiteral("Photo"), decodeFileName(pictureName));
+    const QString file = path(QStringLiteral("names.nct"));
+    ASSERT_TRUE(SaveProjectXml(p, file, services).ok);
+
+    Project opened;
+    resetHeadless(opened);
+    ASSERT_EQ(PrjOpenXML(opened, file, services), OpenResult::Opened);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(deck.converted.size(), 1) << "the deck was found and converted";
+    EXPECT_EQ(encodeFileName(deck.converted.first()), deckName);
+    EXPECT_EQ(encodeFileName(opened.strMediaFile), videoName);
+    ASSERT_EQ(player.files.size(), 1);
+    EXPECT_EQ(encodeFileName(player.files.first()), videoName);
+    const clsSlideSyn* photo = opened.colSlideSyn.findByTopic(QStringLiteral("Photo"));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(encodeFileName(photo->strSynFile), pictureName);
+
+    // Qt's file classes and other programs reach each of them through openableFileName.
+    for (const QByteArray& name : {deckName, videoName, pictureName}) {
+        const QString shown = decodeFileName(name);
+        EXPECT_TRUE(isPlainFile(shown));
+        EXPECT_FALSE(QFile::exists(shown)) << "Qt alone cannot reach it by this name";
+        const QString openable = openableFileName(shown);
+        QFile f(openable);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << openable.toStdString();
+        EXPECT_EQ(f.readAll(), name);
+        EXPECT_TRUE(openable.endsWith(QFileInfo(QString::fromUtf8(name)).suffix()));
+    }
+    EXPECT_EQ(openableFileName(file), file) << "a name that is text is used as it is";
+    // The temporary folder cannot remove what Qt cannot name.
+    for (const QByteArray& name : {deckName, videoName, pictureName})
+        ::unlink(name.constData());
+}
+
 } // namespace
+

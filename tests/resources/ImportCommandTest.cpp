@@ -1,10 +1,13 @@
 // The import command driven as the author drives it: menu entries, the tool bar's menu, the tree's
 // preselection and the file dialog's answers, with a fake deck converter and player.
 #include "resources/DeckConverter.h"
+#include "resources/DeckFakes.h"
 #include "resources/ImportController.h"
 #include "resources/ImportFilters.h"
+#include "resources/PowerPointConverter.h"
 #include "support/TimelineFakes.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -320,3 +323,144 @@ TEST_F(ImportCommandTest, FilesFromOutsideAreImportedByTheirType)
 }
 
 } // namespace
+
+TEST_F(ImportCommandTest, MediaChosenUnderTheAddedEntryKeepsTheButtonAMediaImport)
+{
+    const QVector<FilterEntry> first = ImportFilters::mediaFirstImport(true);
+    const QVector<FilterEntry> replacement = ImportFilters::mediaReplacement(true);
+    const int added = static_cast<int>(first.size()); // "Other audio and video files"
+    ASSERT_TRUE(first.last().description.startsWith(QStringLiteral("Other audio and video files")));
+    import->setLoadButtonCaption(QStringLiteral("Import AV Files"));
+    import->dlgFileOpen.FilterIndex = ImportFilters::kMediaIndex;
+    answerFile(file(QStringLiteral("talk.mp4")), added);
+    import->LoadFilesCommand();
+    EXPECT_EQ(count(KindMedia), 1);
+
+    // The next press is a media import again (a replacement), shown on the entry chosen last.
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    const QString webm = file(QStringLiteral("talk.webm"));
+    answerFile(webm, added);
+    import->LoadFilesCommand();
+    ASSERT_EQ(rig.prompter.fileRequests.size(), 2);
+    EXPECT_EQ(rig.prompter.fileRequests[1].filter, ImportFilters::dialogText(replacement)) << "not the deck dialog";
+    EXPECT_EQ(rig.prompter.fileRequests[1].filterIndex, added - 1);
+    EXPECT_EQ(rig.project.strMediaFile, webm);
+    EXPECT_TRUE(deck.converted.isEmpty());
+
+    // A cancelled media dialog keeps the button a media import too.
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    rig.prompter.fileAnswers.push_back({});
+    import->LoadFilesCommand();
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    rig.prompter.fileAnswers.push_back({});
+    import->LoadFilesCommand();
+    ASSERT_EQ(rig.prompter.fileRequests.size(), 4);
+    EXPECT_EQ(rig.prompter.fileRequests[3].filter, ImportFilters::dialogText(replacement));
+    EXPECT_EQ(rig.prompter.messages.last(), ImportController::mediaQuestion());
+}
+
+TEST_F(ImportCommandTest, ReplacingTheDeckDropsTheSynchronizationKeptForTheOldOne)
+{
+    // A project whose deck could not be converted when it was opened: its entry without slides,
+    // and the records of its slides kept.
+    clsSlideSyn old;
+    old.strSynFile = file(QStringLiteral("away.pptx"));
+    old.intPPTNum = KindDeck;
+    old.intListNum = -1;
+    old.strTKey = rig.project.nextNodeKey();
+    rig.project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(KindDeck), old.strTKey, QStringLiteral("away.pptx"));
+    rig.project.colSlideSyn.Add(old);
+    for (int i = 0; i < 3; ++i) {
+        clsSlideSyn record;
+        record.strSynTopic = QStringLiteral("Old title %1").arg(i + 1);
+        record.intPPTNum = static_cast<qint16>(256 + i);
+        record.lngSynTime = 5000 + 10000 * i;
+        rig.project.keptSyncRecords.append({record, i});
+    }
+
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    EXPECT_TRUE(import->importFile(file(QStringLiteral("new.pptx"))));
+    EXPECT_EQ(children(QStringLiteral("CPpt")), (QStringList{"Tvw1=new.pptx"}));
+    EXPECT_EQ(rig.project.slideList.rows(), (QStringList{"new slide 1", "new slide 2", "new slide 3"}));
+    EXPECT_TRUE(rig.project.keptSyncRecords.isEmpty()) << "the new deck's slides share the old identifiers";
+}
+
+// The replacement converted by the real conversion on a fake backend: the old deck stays whole
+// unless the new one gave slides.
+TEST(ImportDeckReplacement, ACancelledOrFailedConversionLeavesTheOldDeckSlidesAndTimes)
+{
+    TimelineRig rig;
+    rig.project.resourceTree.BuildResourceTree();
+    rig.project.udtProjectPaths_.strDataDir = rig.dir.filePath(QStringLiteral("tempdata"));
+    kalvio::test::FakeDeckBackend backend;
+    kalvio::test::MessageLog messages;
+    int second = 0;
+    DeckConverterServices services;
+    services.backend = &backend;
+    services.prompter = &messages;
+    services.programDir = rig.dir.path();
+    services.clock = [&second] { return QDateTime(QDate(2024, 1, 5), QTime(9, 7, 0)).addSecs(second++); };
+    PowerPointConverter converter(services);
+    ImportController import(rig.project, rig.prompter, *rig.session, converter, rig.dir.path(), {});
+    const auto deckFile = [&rig](const QString& name) {
+        QFile f(rig.dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("deck");
+        return f.fileName();
+    };
+
+    backend.deck.slides = {kalvio::test::titledSlide(256, QStringLiteral("Old one")), kalvio::test::titledSlide(257, QStringLiteral("Old two"))};
+    const QString oldDeck = deckFile(QStringLiteral("old.pptx"));
+    ASSERT_TRUE(import.importFile(oldDeck));
+    rig.session->AutoTiming(0, 5000);
+    const QStringList rows = rig.project.slideList.rows();
+    const QStringList times = rig.times();
+    const QString stamp = rig.project.strConvertStamp;
+    const QStringList files{rig.project.colSlideSyn.Item(1)->strSynFile, rig.project.colSlideSyn.Item(2)->strSynFile};
+    ASSERT_EQ(times.size(), 2);
+    ASSERT_FALSE(stamp.isEmpty());
+
+    backend.deck.slides = {kalvio::test::titledSlide(256, QStringLiteral("New one"))};
+    const QString newDeck = deckFile(QStringLiteral("new.pptx"));
+    const struct {
+        const char* what;
+        bool cancel;
+        QString error;
+        bool empty;
+    } cases[] = {{"cancelled", true, {}, false}, {"failed", false, QStringLiteral("LibreOffice gave up."), false},
+                 {"no slides", false, {}, true}};
+    for (const auto& c : cases) {
+        backend.cancel = c.cancel;
+        backend.error = c.error;
+        if (c.empty)
+            backend.deck.slides.clear();
+        rig.project.setModified(false);
+        rig.prompter.answers.push_back(PromptAnswer::Yes);
+        EXPECT_FALSE(import.importFile(newDeck)) << c.what;
+        EXPECT_EQ(rig.project.slideList.rows(), rows) << c.what;
+        EXPECT_EQ(rig.times(), times) << c.what;
+        EXPECT_EQ(rig.project.strConvertStamp, stamp) << c.what;
+        EXPECT_EQ(rig.project.udtProjectPaths_.strPptFile, oldDeck) << c.what;
+        EXPECT_EQ(rig.project.colSlideSyn.Count(), 3) << c.what;
+        const clsSlideSyn* entry = rig.project.colSlideSyn.findFirst([](const clsSlideSyn& s) { return s.intPPTNum == KindDeck; });
+        ASSERT_NE(entry, nullptr) << c.what;
+        EXPECT_EQ(entry->strSynFile, oldDeck) << c.what;
+        EXPECT_EQ(rig.project.resourceTree.node(entry->strTKey)->text(), QStringLiteral("old.pptx")) << c.what;
+        for (const QString& f : files)
+            EXPECT_TRUE(QFileInfo::exists(f)) << c.what << ": the old slide files are still read";
+        EXPECT_FALSE(rig.project.blnModified()) << c.what;
+    }
+
+    // A conversion that succeeds replaces the deck.
+    backend.cancel = false;
+    backend.error.clear();
+    backend.deck.slides = {kalvio::test::titledSlide(256, QStringLiteral("New one"))};
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    EXPECT_TRUE(import.importFile(newDeck));
+    EXPECT_EQ(rig.project.slideList.rows(), (QStringList{"New one"}));
+    EXPECT_TRUE(rig.times().isEmpty());
+    EXPECT_NE(rig.project.strConvertStamp, stamp);
+    EXPECT_EQ(rig.project.udtProjectPaths_.strPptFile, newDeck);
+    EXPECT_EQ(rig.project.colSlideSyn.Count(), 2);
+    EXPECT_TRUE(rig.project.blnModified());
+}

@@ -137,6 +137,10 @@ TEST_F(ResourceTreeTest, DeletingTheDeckRemovesEverySlideAndKeepsContent)
     const QString deckKey = entry(KindDeck, QStringLiteral("talk.pptx"), false)->strTKey;
     rig.session->AutoTiming(0, 5000);
     rig.project.strConvertStamp = QStringLiteral("1234567890G");
+    clsSlideSyn away;
+    away.intPPTNum = 300;
+    away.lngSynTime = 9000;
+    rig.project.keptSyncRecords.append({away, 0});
     tree->deleteNode(deckKey);
 
     EXPECT_EQ(rig.project.slideList.rows(), (QStringList{"p.jpg"}));
@@ -144,6 +148,7 @@ TEST_F(ResourceTreeTest, DeletingTheDeckRemovesEverySlideAndKeepsContent)
     EXPECT_TRUE(rig.times().isEmpty());
     EXPECT_EQ(rig.project.colSlideSyn.Count(), 1);
     EXPECT_TRUE(rig.project.strConvertStamp.isEmpty());
+    EXPECT_TRUE(rig.project.keptSyncRecords.isEmpty()) << "a deck imported later must not take them up";
     EXPECT_EQ(model().node(deckKey), nullptr);
 }
 

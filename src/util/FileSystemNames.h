@@ -24,4 +24,18 @@ bool pathExists(const QString& path);
 // The path for messages and captions: stray bytes show as the replacement character.
 QString displayFileName(const QString& path);
 
+// True when the path holds stray bytes: Qt's file classes and other programs, which take names as
+// text, cannot reach it by this name.
+bool hasStrayBytes(const QString& path);
+
+// A name by which Qt's file classes, libraries and other programs reach the file at `path`. A
+// path without stray bytes is returned as given. For one with stray bytes a symbolic link with a
+// text name is made in a scratch folder of this process (removed when the process ends), pointing
+// to the file by its bytes; its name keeps the file's name with each stray byte as "_", so the
+// extension still tells the file's type. "" when no link can be made.
+QString openableFileName(const QString& path);
+
+// True when `path` names a plain file (links followed), by the file system's bytes.
+bool isPlainFile(const QString& path);
+
 } // namespace kalvio

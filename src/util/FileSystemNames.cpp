@@ -1,9 +1,16 @@
-#include "projectfile/FileSystemNames.h"
+#include "util/FileSystemNames.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QDir>
+#include <QMutex>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kalvio {
 
@@ -95,6 +102,56 @@ QString uniqueEntry(const QString& folder, const QString& lossyName)
     return matches == 1 ? found : QString();
 }
 
+// The scratch folder of the links made by openableFileName: made on first use, removed with its
+// links when the process ends.
+class LinkFolder {
+public:
+    ~LinkFolder()
+    {
+        if (m_folder.isEmpty())
+            return;
+        for (const QByteArray& link : std::as_const(m_links)) {
+            ::unlink(link.constData());
+            ::rmdir(link.left(link.lastIndexOf('/')).constData());
+        }
+        ::rmdir(m_folder.constData());
+    }
+
+    QString linkTo(const QByteArray& target, const QString& shownName)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_folder.isEmpty()) {
+            QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/kalvio-names-XXXXXX";
+            if (!::mkdtemp(pattern.data()))
+                return {};
+            m_folder = pattern;
+        }
+        // One sub-folder per target, so that equal shown names of different files do not meet.
+        const QByteArray id = QCryptographicHash::hash(target, QCryptographicHash::Sha1).toHex().left(16);
+        const QByteArray folder = m_folder + '/' + id;
+        const QByteArray link = folder + '/' + shownName.toUtf8();
+        char existing[4096];
+        const ssize_t n = ::readlink(link.constData(), existing, sizeof existing);
+        if (n >= 0 && QByteArray(existing, n) == target)
+            return QString::fromUtf8(link);
+        if ((::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) || ::symlink(target.constData(), link.constData()) != 0)
+            return {};
+        m_links.append(link);
+        return QString::fromUtf8(link);
+    }
+
+private:
+    QMutex m_mutex;
+    QByteArray m_folder;
+    QList<QByteArray> m_links;
+};
+
+LinkFolder& linkFolder()
+{
+    static LinkFolder folder;
+    return folder;
+}
+
 } // namespace
 
 QByteArray encodeFileName(const QString& path)
@@ -180,6 +237,40 @@ QString displayFileName(const QString& path)
             shown[i] = QChar::ReplacementCharacter;
     }
     return shown;
+}
+
+bool hasStrayBytes(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i].isHighSurrogate() && i + 1 < path.size() && path[i + 1].isLowSurrogate())
+            ++i;
+        else if (path[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+QString openableFileName(const QString& path)
+{
+    if (!hasStrayBytes(path))
+        return path;
+    QByteArray target = encodeFileName(path);
+    if (!target.startsWith('/'))
+        target = QFile::encodeName(QDir::currentPath()) + '/' + target;
+    QString shown = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i].isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate())
+            ++i;
+        else if (shown[i].isSurrogate())
+            shown[i] = QLatin1Char('_');
+    }
+    return linkFolder().linkTo(target, shown);
+}
+
+bool isPlainFile(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(encodeFileName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace kalvio
