@@ -5,6 +5,7 @@
 #include "generate/ScriptText.h"
 #include "model/FileTypes.h"
 #include "model/TimeValues.h"
+#include "util/FileSystemNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,9 @@ QString numberedName(const QString& name, int n)
 
 QString plainPublishedName(const QString& strSynFile, const QString& strSavePptAs, int position)
 {
-    const QString name = FileNameOf(strSynFile).toLower();
+    // The name is written into the data script, which holds text: stray bytes of a name that is
+    // no text are published as replacement characters.
+    const QString name = displayFileName(FileNameOf(strSynFile)).toLower();
     if (strSavePptAs == QLatin1String("htm"))
         return name;
     const qsizetype dot = name.indexOf(QLatin1Char('.'));

@@ -50,7 +50,7 @@ TaskResult PublicationBuildTask::run(TaskContext& context)
     QList<CopyPair> mediaPairs;
     if (b.needsMedia) {
         mediaPairs.append({b.strMediaFile, video + QLatin1Char('/') + PublishedMediaName(b.strMediaFile),
-                           QFileInfo(b.strMediaFile).size()});
+                           QFileInfo(openableFileName(b.strMediaFile)).size()});
         // Browsers do not play every media format: the copy they can play goes beside it.
         if (!b.playableCopy.isEmpty() && FileExists(b.playableCopy))
             mediaPairs.append({b.playableCopy, video + QLatin1Char('/') + PublishedPlayableName(b.strMediaFile, b.playableCopy),

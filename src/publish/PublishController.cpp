@@ -6,6 +6,7 @@
 #include "publish/PublicationBuild.h"
 #include "publish/PublicationUpload.h"
 #include "util/FileHelpers.h"
+#include "util/FileSystemNames.h"
 #include "util/Prompter.h"
 #include "util/SettingsStore.h"
 
@@ -134,7 +135,7 @@ PublishOutcome PublishController::publish()
         return PublishOutcome::Ended;
     }
     const bool needsMedia = templateNeedsMedia(templateDir, p.udtTemplateInfo_);
-    if (needsMedia && (p.strMediaFile.isEmpty() || !QFileInfo(p.strMediaFile).isFile())) {
+    if (needsMedia && !isPlainFile(p.strMediaFile)) {
         ask.message(QStringLiteral("A presentation require a Video or Audio file,please add one."), PromptButtons::Ok,
                     PromptIcon::Critical);
         return PublishOutcome::Ended;

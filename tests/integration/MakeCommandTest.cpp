@@ -268,17 +268,17 @@ TEST_F(MakeCommandTest, FilesWhoseNamesAreNotUtf8AreImportedReadAndPublished)
                   home.path());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Publication finished!")) << r.err.toStdString();
-    const auto contents = [](const QString& folder) {
-        QList<QByteArray> all;
-        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) {
-            QFile file(f.filePath());
-            if (file.open(QIODevice::ReadOnly))
-                all << file.readAll();
-        }
-        return all;
+    // Published under names that are text, as the playlist and the data script name them.
+    const auto published = [this](const QByteArray& name) {
+        QFile f(home.filePath(QStringLiteral("site/")) + QString::fromUtf8(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    EXPECT_TRUE(contents(home.filePath(QStringLiteral("site/video"))).contains(videoBytes)) << "the video was published";
-    EXPECT_TRUE(contents(home.filePath(QStringLiteral("site/web"))).contains(pictureBytes)) << "the picture was published";
+    EXPECT_EQ(published("video/v\xEF\xBF\xBD" "deo.mp4"), videoBytes);
+    EXPECT_EQ(published("web/ph\xEF\xBF\xBD" "to.png"), pictureBytes);
+    EXPECT_TRUE(published("web/datatablea.js").contains("ph\xEF\xBF\xBD" "to.png"));
+    // The temporary folder cannot remove what Qt cannot name.
+    for (const QByteArray& name : {QByteArray("d\xe9" "ck.pptx"), QByteArray("v\xe9" "deo.mp4"), QByteArray("ph\xe9" "to.png")})
+        std::remove((QFile::encodeName(home.path()) + '/' + name).constData());
 }
 
 } // namespace
