@@ -103,21 +103,21 @@ int runPublishCommand(const PublishCommandOptions& options)
         QTextStream(stderr) << headless.workFolderError() << Qt::endl;
     Project& project = headless.project;
     SettingsStore& settings = headless.settings;
+    // The player kind of the settings, as the window and the preview take it: it chooses the
+    // playlist (index.asx or index.ram). A first run has Windows Media.
+    const QString player = settings.setting(QStringLiteral("objPlayer")).toLower();
+    project.blnWindowsMedia = player.isEmpty() || player == QLatin1String("mediaplayer");
     if (!headless.open(projectPath))
         return 1;
     project.strWorkRoot = headless.folders.root;
 
-    // The template the project names, from this program's library when its own folder is gone.
-    QString templateDir = project.udtProjectPaths_.strTemplateDir;
-    if (!templateDir.isEmpty() && !FolderExists(templateDir)) {
-        const QString name = FileNameOf(QString(templateDir).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        const QString installed = options.programDir + QStringLiteral("/TemplateLib/") + name;
-        if (FolderExists(installed))
-            templateDir = installed;
-    }
-    project.udtProjectPaths_.strTemplateDir = templateDir;
+    // The template folder the project names, as the window keeps it: a folder that has moved is
+    // refused by the publish command's own check, as in the window and by `kalvio preview`,
+    // rather than replaced by another template of the same name.
+    const QString templateDir = project.udtProjectPaths_.strTemplateDir;
     project.strCurTemplate = templateDir;
-    if (!templateDir.isEmpty())
+    ClearTemplateInfo(project.udtTemplateInfo_);
+    if (!templateDir.isEmpty() && FileExists(templateDir + QStringLiteral("/details.xml")))
         ReadTemplateDescriptor(templateDir, project.udtTemplateInfo_);
 
     if (!options.dest.isEmpty()) {

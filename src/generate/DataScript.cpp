@@ -104,12 +104,17 @@ int ItemKindCode(const QString& strSynFile, qint16 intPPTNum)
     }
 }
 
-QString PublishedFirstName(const QString& strSynFile, const QString& strSavePptAs)
+QString PublishedFirstName(const QString& strSynFile, const QString& strSavePptAs, const QSet<QString>& reserved)
 {
-    return plainPublishedName(strSynFile, strSavePptAs, 1);
+    const QString plain = plainPublishedName(strSynFile, strSavePptAs, 1);
+    QString name = plain;
+    for (int n = 2; reserved.contains(name); ++n)
+        name = numberedName(plain, n);
+    return name;
 }
 
-QVector<QString> PublishedNames(const QVector<const clsSlideSyn*>& itemsInEntryOrder, const QString& strSavePptAs)
+QVector<QString> PublishedNames(const QVector<const clsSlideSyn*>& itemsInEntryOrder, const QString& strSavePptAs,
+                                const QSet<QString>& reserved)
 {
     QVector<QString> names;
     names.reserve(itemsInEntryOrder.size());
@@ -120,10 +125,17 @@ QVector<QString> PublishedNames(const QVector<const clsSlideSyn*>& itemsInEntryO
             names.append(QString());
             continue;
         }
-        QString name = plainPublishedName(item->strSynFile, strSavePptAs, i + 1);
-        // The same file may stand in several entries; another file under the taken name may not.
-        for (int n = 2; sourceOfName.contains(name) && sourceOfName.value(name) != item->strSynFile; ++n)
-            name = numberedName(plainPublishedName(item->strSynFile, strSavePptAs, i + 1), n);
+        const QString plain = plainPublishedName(item->strSynFile, strSavePptAs, i + 1);
+        QString name = plain;
+        // The same file may stand in several entries; another file under the taken name may not,
+        // nor may it take the name of a file the publication's pages need (the template's page,
+        // its scripts and styles, the data scripts): that file would be replaced by the item.
+        auto taken = [&](const QString& candidate) {
+            return reserved.contains(candidate)
+                   || (sourceOfName.contains(candidate) && sourceOfName.value(candidate) != item->strSynFile);
+        };
+        for (int n = 2; taken(name); ++n)
+            name = numberedName(plain, n);
         sourceOfName.insert(name, item->strSynFile);
         names.append(name);
     }
@@ -135,7 +147,7 @@ DataScriptText BuildDataScriptText(const DataScriptInputs& in, GenerationMode mo
     DataScriptText out;
     const QVector<const clsSlideSyn*> ordered = itemsInTimeOrder(in.items);
     const QVector<QString> published =
-        mode == GenerationMode::Publish ? PublishedNames(ordered, in.strSavePptAs) : QVector<QString>();
+        mode == GenerationMode::Publish ? PublishedNames(ordered, in.strSavePptAs, in.reservedNames) : QVector<QString>();
     const qint64 offsetMs = in.startOffset > 0.1 ? static_cast<qint64>(roundHalfEven(in.startOffset * 1000.0)) : 0;
 
     QString& t = out.text;

@@ -5,6 +5,7 @@
 #include "model/SlideSyn.h"
 #include "util/FileHelpers.h"
 
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -21,6 +22,9 @@ struct DataScriptInputs {
     QString strDataDir;            // temp data folder
     QString strConvertStamp;       // "" when no deck was converted
     QString programDir;            // folder holding shares/
+    // Publish: lower-cased names in the web folder that belong to the publication's pages (the
+    // template's files, the data scripts, the frame pages, the logo); no item is copied under one.
+    QSet<QString> reservedNames;
 
     // The folder of the current deck export.
     QString conversionFolder() const { return strDataDir + strConvertStamp; }
@@ -49,11 +53,15 @@ int ItemKindCode(const QString& strSynFile, qint16 intPPTNum);
 // The names the entries of a publication copy their files under, in entry order: the lower-cased
 // file name, or with an export format other than "htm" "slide" + position + the four characters
 // from the name's first full stop. Two different files never get the same name: a later one is
-// given a free name with "-2", "-3" ... before its extension. Addresses give "". Cannot fail.
-QVector<QString> PublishedNames(const QVector<const clsSlideSyn*>& itemsInEntryOrder, const QString& strSavePptAs);
+// given a free name with "-2", "-3" ... before its extension, and so is a file whose name is one
+// of `reserved` (lower-cased names the pages of the publication need). Addresses give "". Cannot
+// fail.
+QVector<QString> PublishedNames(const QVector<const clsSlideSyn*>& itemsInEntryOrder, const QString& strSavePptAs,
+                                const QSet<QString>& reserved = {});
 
-// The name of the first entry of a publication (no other name can take it from it). Cannot fail.
-QString PublishedFirstName(const QString& strSynFile, const QString& strSavePptAs);
+// The name of the first entry of a publication (no other item can take it from it; a reserved
+// name is not given). Cannot fail.
+QString PublishedFirstName(const QString& strSynFile, const QString& strSavePptAs, const QSet<QString>& reserved = {});
 
 // Builds the script text for the mode. Cannot fail.
 DataScriptText BuildDataScriptText(const DataScriptInputs& inputs, GenerationMode mode);

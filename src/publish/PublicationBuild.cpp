@@ -3,12 +3,21 @@
 #include "generate/GeneratedFile.h"
 #include "generate/PageAssembly.h"
 #include "generate/Playlists.h"
+#include "model/FileTypes.h"
+#include "publish/PublicationCommit.h"
 #include "publish/ShellCopy.h"
 #include "util/FileHelpers.h"
 #include "util/FileSystemNames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace kalvio {
 
@@ -36,17 +45,64 @@ PublicationBuildTask::PublicationBuildTask(PublicationBuild build, Prompter& pro
 
 void PublicationBuildTask::report(TaskContext& context, qint64 done, const QString& name)
 {
-    const int percent = m_total > 0 ? static_cast<int>(qMin<qint64>(done * 99 / m_total, 99)) : 0;
+    const int percent = m_total > 0 ? static_cast<int>(qMin<qint64>(done * 98 / m_total, 98)) : 0;
     context.progress(percent, QStringLiteral("Copying ") + name);
+}
+
+QString PublicationBuildTask::belowRoot(const QString& line, const QString& root) const
+{
+    // The author knows the destination, not the scratch folder the files were built in.
+    return root == m_build.D ? line : QString(line).replace(root, m_build.D);
 }
 
 TaskResult PublicationBuildTask::run(TaskContext& context)
 {
-    const PublicationBuild& b = m_build;
-    const QString web = b.D + QStringLiteral("/web");
-    const QString video = b.D + QStringLiteral("/video");
+    const QString D = m_build.D;
+    if (m_build.ftpRoute)
+        return build(D, context) ? TaskResult::success() : TaskResult::cancel();
 
-    const QList<CopyPair> templatePairs = FolderCopyPairs(b.templateDir, web);
+    // Built beside the author's files first, on the same file system: putting a file in place is
+    // then a rename, and nothing of the destination changes before every question is answered.
+    QByteArray scratch = QFile::encodeName(D) + "/.kalvio-publishing-XXXXXX";
+    if (!::mkdtemp(scratch.data())) {
+        const int error = errno;
+        return TaskResult::failure(QStringLiteral("Nothing was published: the folder \"%1\" cannot be written (%2).")
+                                       .arg(QDir::toNativeSeparators(D), QString::fromLocal8Bit(std::strerror(error))));
+    }
+    const QString staging = QFile::decodeName(scratch);
+    const auto removeScratch = qScopeGuard([&staging] { QDir(staging).removeRecursively(); });
+    if (!build(staging, context))
+        return TaskResult::cancel();
+
+    context.progress(99, QStringLiteral("Putting the files in place"));
+    PublicationCommit commit(m_prompter);
+    if (commit.commit(staging, D) == PublicationCommit::Outcome::Refused) {
+        m_refused = true;
+        return TaskResult::cancel();
+    }
+    for (const QString& line : commit.problems())
+        m_problems.append(QDir(D).filePath(line));
+    if (!commit.recordProblem().isEmpty())
+        m_notes.append(commit.recordProblem());
+    context.progress(100, QStringLiteral("Done"));
+    return TaskResult::success();
+}
+
+bool PublicationBuildTask::build(const QString& root, TaskContext& context)
+{
+    const PublicationBuild& b = m_build;
+    const QString web = root + QStringLiteral("/web");
+    const QString video = root + QStringLiteral("/video");
+    for (const QString& folder : {web, video}) {
+        if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+            m_problems.append(belowRoot(folder, root) + QStringLiteral(": the folder cannot be made: ")
+                              + QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES)));
+    }
+
+    QStringList links;
+    const QList<CopyPair> templatePairs = FolderCopyPairs(b.templateDir, web, &links);
+    for (const QString& line : std::as_const(links))
+        m_skipped.append(b.D + QStringLiteral("/web/") + line);
     QList<CopyPair> mediaPairs;
     if (b.needsMedia) {
         mediaPairs.append({b.strMediaFile, video + QLatin1Char('/') + PublishedMediaName(b.strMediaFile),
@@ -59,6 +115,20 @@ TaskResult PublicationBuildTask::run(TaskContext& context)
     for (const CopyPair& p : templatePairs + mediaPairs)
         m_total += p.size;
 
+    // No item may be copied under the name of a file the pages need.
+    const QString logoName = QStringLiteral("logo") + b.logoPath.right(4).toLower();
+    QSet<QString> reserved{QStringLiteral("datatable.js"), QStringLiteral("datatablea.js"), QStringLiteral("pptview.htm"),
+                           QStringLiteral("ppttop.htm"),   QStringLiteral("default.htm"),   QStringLiteral("defaultpreview.htm"),
+                           QStringLiteral("pptpreview.htm")};
+    for (const CopyPair& p : templatePairs) {
+        if (QFileInfo(p.destination).path() == web)
+            reserved.insert(QFileInfo(p.destination).fileName().toLower());
+    }
+    const bool hasLogo = !b.logoPath.isEmpty() && FileExists(b.logoPath);
+    if (hasLogo)
+        reserved.insert(logoName);
+    m_build.data.reservedNames = reserved;
+
     ShellCopy copy(
         m_prompter, [this, &context](qint64 done, const QString& name) { report(context, done, name); },
         [&context] { return context.cancelRequested(); });
@@ -67,19 +137,15 @@ TaskResult PublicationBuildTask::run(TaskContext& context)
         GenerationContext::forMode(GenerationMode::Publish, b.strWorkRoot, b.pageFormat, &m_prompter);
 
     auto copyStartPage = [&] {
-        // A failed copy of the start page is passed over, as the other small copies are.
-        if (!CopyFileReplacing(b.startPageSource, b.D + QStringLiteral("/index.htm")))
-            m_problems.append(QStringLiteral("index.htm: could not copy ") + b.startPageSource);
+        if (!CopyFileReplacing(b.startPageSource, root + QStringLiteral("/index.htm")))
+            m_problems.append(b.D + QStringLiteral("/index.htm: could not copy ") + b.startPageSource);
     };
     auto copyLogo = [&] {
-        if (b.logoPath.isEmpty() || !FileExists(b.logoPath))
-            return;
-        const QString target = web + QStringLiteral("/logo") + b.logoPath.right(4).toLower();
-        if (!CopyFileReplacing(b.logoPath, target))
-            m_problems.append(QFileInfo(target).fileName() + QStringLiteral(": could not copy ") + b.logoPath);
+        if (hasLogo && !CopyFileReplacing(b.logoPath, web + QLatin1Char('/') + logoName))
+            m_problems.append(b.D + QStringLiteral("/web/") + logoName + QStringLiteral(": could not copy ") + b.logoPath);
     };
     auto writePlaylist = [&] {
-        const QString path = b.D + QLatin1Char('/') + PlaylistName(b.blnWindowsMedia);
+        const QString path = root + QLatin1Char('/') + PlaylistName(b.blnWindowsMedia);
         if (b.blnWindowsMedia)
             WriteAsxPlaylist(generation, b.mediaReference, path, b.data.startOffset);
         else
@@ -87,8 +153,8 @@ TaskResult PublicationBuildTask::run(TaskContext& context)
     };
 
     context.progress(0, QStringLiteral("Copying the template"));
-    if (!copyStep(copy, templatePairs))
-        return TaskResult::cancel();
+    if (!copyStep(copy, templatePairs, root, QStringLiteral("The rest of the template's files were not copied.")))
+        return false;
     if (b.ftpRoute) {
         copyLogo();
         copyStartPage();
@@ -97,36 +163,40 @@ TaskResult PublicationBuildTask::run(TaskContext& context)
         copyLogo();
     }
     writePlaylist();
-    if (!copyStep(copy, mediaPairs))
-        return TaskResult::cancel();
-    if (context.cancelRequested())
-        return TaskResult::cancel();
+    if (!copyStep(copy, mediaPairs, root, QString()) || context.cancelRequested())
+        return false;
 
-    context.progress(99, QStringLiteral("Writing the data script"));
-    WriteDataScript(generation, b.data, web, GenerationMode::Publish);
+    context.progress(98, QStringLiteral("Writing the data script"));
+    WriteDataScript(generation, m_build.data, web, GenerationMode::Publish);
 
     if (b.pageFormat.toLower() == QLatin1String("html-frame")) {
         QFile::remove(web + QStringLiteral("/defaultpreview.htm"));
         QFile::remove(web + QStringLiteral("/pptpreview.htm"));
+        // The first content as the data script's first entry names it.
+        QString first = FirstPageUrl(b.firstRowTime, m_build.data.items, false, m_build.data.strSavePptAs);
+        if (first != QLatin1String("about:blank") && !IsWebAddress(first))
+            first = PublishedFirstName(first, m_build.data.strSavePptAs, reserved);
         BuildSlideFramePage(generation, b.programDir + QStringLiteral("/shares/pptview.htm"),
-                            web + QStringLiteral("/pptview.htm"),
-                            FirstPageUrl(b.firstRowTime, b.data.items, true, b.data.strSavePptAs));
+                            web + QStringLiteral("/pptview.htm"), first);
         BuildTemplatePage(generation, b.templateDir + QStringLiteral("/default.htm"), web + QStringLiteral("/default.htm"),
                           QStringLiteral("pptview.htm"));
     }
-    m_problems += generation.problems;
-    context.progress(100, QStringLiteral("Done"));
-    return TaskResult::success();
+    for (const QString& line : std::as_const(generation.problems))
+        m_problems.append(belowRoot(line, root));
+    return true;
 }
 
-// False only when the task was cancelled; a failed or refused copy was reported and the
-// publication goes on without it.
-bool PublicationBuildTask::copyStep(ShellCopy& copy, const QList<CopyPair>& pairs)
+// A failed copy was reported by the copy itself; the publication goes on without that file (and,
+// as the copy stops there, without the files after it). False only when the task was cancelled.
+bool PublicationBuildTask::copyStep(ShellCopy& copy, const QList<CopyPair>& pairs, const QString& root,
+                                    const QString& what)
 {
     switch (copy.copy(pairs)) {
     case ShellCopy::Outcome::Copied: return true;
     case ShellCopy::Outcome::Cancelled: return false;
-    case ShellCopy::Outcome::Failed: m_problems.append(copy.lastError()); return true;
+    case ShellCopy::Outcome::Failed:
+        m_problems.append(belowRoot(what.isEmpty() ? copy.lastError() : copy.lastError() + QLatin1Char(' ') + what, root));
+        return true;
     case ShellCopy::Outcome::Refused: m_problems.append(ShellCopy::operationFailed()); return true;
     }
     return true;

@@ -13,8 +13,8 @@ class Prompter;
 
 // Everything one publication folder is built from, as plain values taken when Publish is pressed.
 struct PublicationBuild {
-    bool ftpRoute = false;        // the order of the steps of a work folder
-    QString D;                    // the destination: web/ and video/ already exist
+    bool ftpRoute = false;        // built straight into a fresh work folder, in the order of that route
+    QString D;                    // the destination (local) or the fresh work folder (FTP)
     QString templateDir;
     QString pageFormat;           // the template's PageFormat
     QString startPageSource;      // shares/index.htm or shares/index-pop.htm
@@ -39,28 +39,47 @@ QString PublishedPlayableName(const QString& strMediaFile, const QString& playab
 // "index.asx" or "index.ram".
 QString PlaylistName(bool blnWindowsMedia);
 
-// Builds the publication folder: the template's files into web/ (asking before replacing), the
-// start page, the logo, the playlist, the media (and its playable copy) into video/, the data
-// script with the content files, and the pages of an "html-frame" template. A failed template or
-// media copy is reported and the build goes on, as do failed writes (warnings); Cancel stops it
-// between files and leaves no half-written file.
+// Builds a publication: the template's files into web/, the start page, the logo, the playlist,
+// the media (and its playable copy) into video/, the data script with the content files, and the
+// pages of an "html-frame" template.
+//
+// A work folder of the FTP route is fresh: the files are built straight into it. A local
+// destination may hold the author's own files: the publication is first built whole in a scratch
+// folder inside it, then every file that would replace one of the author's is asked about (see
+// PublicationCommit) and only then is anything moved into place, so a Cancel (or a question left
+// unanswered) leaves the destination as it was. Files that could not be built are listed in
+// problems() and the rest is published; links of the template that lead out of it are left out
+// (skipped()). Cancel stops between files and leaves no half-written file.
 class PublicationBuildTask : public Task {
 public:
     PublicationBuildTask(PublicationBuild build, Prompter& prompter);
 
     QString title() const override { return QStringLiteral("Publishing"); }
+    // Cancelled when the author cancelled the task or answered Cancel to a question (then
+    // refused() is true); failed only when nothing could be built at all.
     TaskResult run(TaskContext& context) override;
 
-    // Files and writes that did not succeed, one line each (read once the task has ended).
+    // Read once the task has ended. Paths are below the destination folder.
+    // What could not be built or put in place, one line each with the reason.
     const QStringList& problems() const { return m_problems; }
+    // What was deliberately left out: links leading out of the template, the author's files kept.
+    const QStringList& skipped() const { return m_skipped; }
+    // Notes that concern no published file (the record of what was written could not be kept).
+    const QStringList& notes() const { return m_notes; }
+    bool refused() const { return m_refused; }
 
 private:
-    bool copyStep(ShellCopy& copy, const QList<CopyPair>& pairs);
+    bool build(const QString& root, TaskContext& context);
+    bool copyStep(ShellCopy& copy, const QList<CopyPair>& pairs, const QString& root, const QString& what);
     void report(TaskContext& context, qint64 done, const QString& name);
+    QString belowRoot(const QString& line, const QString& root) const;
 
     PublicationBuild m_build;
     Prompter& m_prompter;
     QStringList m_problems;
+    QStringList m_skipped;
+    QStringList m_notes;
+    bool m_refused = false;
     qint64 m_total = 0;
 };
 

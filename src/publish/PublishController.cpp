@@ -34,7 +34,94 @@ bool templateNeedsMedia(const QString& templateDir, const udtTemplateInfo& info)
     return info.HasVideo.toLower() == QLatin1String("yes") || info.HasAudio.toLower() == QLatin1String("yes");
 }
 
+// The media length for the data script: the player's, else the file's own when the player has
+// not read it yet (the window publishes before the media was ever played).
+class ProbingMediaDuration : public MediaDurationSource {
+public:
+    ProbingMediaDuration(const MediaDurationSource* player, std::function<qint32(const QString&)> probe, QString mediaFile)
+        : m_player(player), m_probe(std::move(probe)), m_mediaFile(std::move(mediaFile))
+    {
+    }
+    qint32 GetMediaDuration() const override
+    {
+        const qint32 ms = m_player ? m_player->GetMediaDuration() : 0;
+        if (ms > 0 || !m_probe || m_mediaFile.isEmpty() || !QFileInfo(m_mediaFile).isFile())
+            return ms;
+        return qMax(0, m_probe(m_mediaFile));
+    }
+
+private:
+    const MediaDurationSource* m_player;
+    std::function<qint32(const QString&)> m_probe;
+    QString m_mediaFile;
+};
+
+// The real path of a folder that may not exist yet: its nearest existing parent resolved, the
+// rest appended.
+QString resolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const qsizetype cut = existing.lastIndexOf(QLatin1Char('/'));
+        if (cut <= 0)
+            return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        rest = existing.mid(cut) + rest;
+        existing = existing.left(cut);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical + rest;
+}
+
+bool insideOrSame(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
+}
+
+// Lists lines for a message, the first ones only when there are many.
+QString listed(const QStringList& lines)
+{
+    constexpr int kShown = 15;
+    QStringList shown = lines.mid(0, kShown);
+    if (lines.size() > kShown)
+        shown.append(QStringLiteral("... and %1 more.").arg(lines.size() - kShown));
+    return shown.join(QLatin1Char('\n'));
+}
+
 } // namespace
+
+QString PublishController::destinationRefusal(const QString& destination, const QString& templateDir,
+                                              const QString& mediaFile, const QString& deckFile)
+{
+    const QString d = resolvedPath(destination);
+    const QString shown = QDir::toNativeSeparators(destination);
+    const QString choose = QStringLiteral(" Please choose another destination folder.");
+    const QString t = templateDir.isEmpty() ? QString() : resolvedPath(templateDir);
+    if (insideOrSame(d, t))
+        return QStringLiteral("The presentation cannot be published into \"%1\": it is the template's folder or lies "
+                              "inside it, so every publication would be copied into the next one.")
+                   .arg(shown)
+               + choose;
+    if (insideOrSame(t, d + QStringLiteral("/web")) || insideOrSame(t, d + QStringLiteral("/video")))
+        return QStringLiteral("The presentation cannot be published into \"%1\": the template's folder lies in the "
+                              "folders a publication writes there.")
+                   .arg(shown)
+               + choose;
+    const struct {
+        const QString& file;
+        const char* what;
+    } sources[] = {{mediaFile, "video or audio file"}, {deckFile, "PowerPoint file"}};
+    for (const auto& source : sources) {
+        if (source.file.isEmpty() || !QFileInfo(source.file).isFile())
+            continue;
+        if (d == resolvedPath(QFileInfo(source.file).absolutePath()))
+            return QStringLiteral("The presentation cannot be published into \"%1\": it is the folder that holds the "
+                                  "project's %2.")
+                       .arg(shown, QLatin1String(source.what))
+                   + choose;
+    }
+    return {};
+}
 
 PublishController::PublishController(Project& project, PublishServices services, QObject* parent)
     : QObject(parent), m_project(project), m_services(std::move(services))
@@ -155,10 +242,10 @@ PublishOutcome PublishController::publish()
 
     // The data script's inputs, read now: a start time that is no number stops here rather than
     // giving a publication that starts nowhere.
-    const FixedMediaDuration noMedia(0);
+    const ProbingMediaDuration duration(m_services.duration, m_services.probeDuration, p.strMediaFile);
     QString error;
-    std::optional<DataScriptInputs> data = DataScriptInputsFromProject(
-        p, *m_services.settings, m_services.duration ? *m_services.duration : noMedia, m_services.programDir, &error);
+    std::optional<DataScriptInputs> data =
+        DataScriptInputsFromProject(p, *m_services.settings, duration, m_services.programDir, &error);
     if (!data) {
         ask.message(error, PromptButtons::Ok, PromptIcon::Warning, caption());
         return PublishOutcome::Ended;
@@ -189,14 +276,13 @@ PublishOutcome PublishController::publish()
     return build.ftpRoute ? publishFtp(build) : publishLocal(build);
 }
 
-bool PublishController::runBuild(const PublicationBuild& build, bool& problems)
+std::shared_ptr<PublicationBuildTask> PublishController::runBuild(const PublicationBuild& build, TaskResult& result)
 {
     auto task = std::make_shared<PublicationBuildTask>(build, *m_services.taskPrompter);
-    const TaskResult result = m_services.runTask(task);
-    for (const QString& line : task->problems())
+    result = m_services.runTask(task);
+    for (const QString& line : task->problems() + task->skipped() + task->notes())
         qCWarning(lcPublish).noquote() << line;
-    problems = !task->problems().isEmpty() || result.failed();
-    return !result.cancelled();
+    return task;
 }
 
 PublishOutcome PublishController::publishLocal(PublicationBuild& build)
@@ -205,6 +291,12 @@ PublishOutcome PublishController::publishLocal(PublicationBuild& build)
     const QString path = m_project.publishPanel.values().strWebSavePath;
     if (path.isEmpty()) {
         ask.message(QStringLiteral("Please specify a destination folder first."), PromptButtons::Ok, PromptIcon::Warning);
+        return PublishOutcome::Ended;
+    }
+    const QString refusal = destinationRefusal(path, build.templateDir, build.strMediaFile,
+                                               m_project.udtProjectPaths_.strPptFile);
+    if (!refusal.isEmpty()) {
+        ask.message(refusal, PromptButtons::Ok, PromptIcon::Warning, caption());
         return PublishOutcome::Ended;
     }
     if (!FolderExists(path)) {
@@ -221,20 +313,25 @@ PublishOutcome PublishController::publishLocal(PublicationBuild& build)
     const QString D = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     m_lastFolder = D;
     build.D = D;
-    for (const QString& sub : {QStringLiteral("/web"), QStringLiteral("/video")}) {
-        if (!FolderExists(D + sub) && !QDir().mkdir(D + sub)) {
-            ask.message(QStringLiteral("The folder \"%1\" cannot be created: %2.")
-                            .arg(D + sub, QString::fromLocal8Bit(std::strerror(errno))),
-                        PromptButtons::Ok, PromptIcon::Critical);
-            return PublishOutcome::Ended;
-        }
-    }
     setStatus(kPublishing);
-    bool problems = false;
-    if (!runBuild(build, problems))
-        return PublishOutcome::Cancelled;
+    TaskResult result;
+    const std::shared_ptr<PublicationBuildTask> task = runBuild(build, result);
     setStatus(QString());
+    if (result.cancelled())
+        return PublishOutcome::Cancelled;
+    if (result.failed()) {
+        ask.message(result.message, PromptButtons::Ok, PromptIcon::Critical, caption());
+        return PublishOutcome::Failed;
+    }
+    for (const QString& note : task->notes())
+        ask.message(note, PromptButtons::Ok, PromptIcon::Warning, caption());
 
+    const QStringList missing = task->problems() + task->skipped();
+    if (!missing.isEmpty()) {
+        ask.message(incompleteText() + QStringLiteral("\n\n") + listed(missing), PromptButtons::Ok, PromptIcon::Warning,
+                    caption());
+        return PublishOutcome::PublishedWithProblems;
+    }
     if (m_services.openInBrowser) {
         if (ask.message(QStringLiteral("Publication finished! Do you want to preview the published presentation?"),
                         PromptButtons::YesNo, PromptIcon::Question, caption())
@@ -243,7 +340,7 @@ PublishOutcome PublishController::publishLocal(PublicationBuild& build)
     } else {
         ask.message(QStringLiteral("Publication finished!"), PromptButtons::Ok, PromptIcon::Information);
     }
-    return problems ? PublishOutcome::PublishedWithProblems : PublishOutcome::Published;
+    return PublishOutcome::Published;
 }
 
 PublishOutcome PublishController::publishFtp(PublicationBuild& build)
@@ -274,19 +371,42 @@ PublishOutcome PublishController::publishFtp(PublicationBuild& build)
             ask.message(QStringLiteral("The folder \"%1\" cannot be created: %2.")
                             .arg(folder, QString::fromLocal8Bit(std::strerror(errno))),
                         PromptButtons::Ok, PromptIcon::Critical);
+            QDir(D).removeRecursively();
             return PublishOutcome::Ended;
         }
     }
     m_lastFolder = D;
     build.D = D;
-    bool problems = false;
-    if (!runBuild(build, problems))
+    // The work folder holds a whole copy of the presentation, media included: it goes once the
+    // upload has ended, however it ended. Only when the author chose to upload later is it kept.
+    bool keepWorkFolder = false;
+    const auto removeWorkFolder = qScopeGuard([&] {
+        if (!keepWorkFolder)
+            QDir(D).removeRecursively();
+    });
+
+    TaskResult built;
+    const std::shared_ptr<PublicationBuildTask> task = runBuild(build, built);
+    if (built.cancelled()) {
+        setStatus(QString());
         return PublishOutcome::Cancelled;
+    }
+    // A presentation with files missing is not put on a server, where it would replace a whole one.
+    if (built.failed() || !task->problems().isEmpty()) {
+        setStatus(QString());
+        const QStringList lines = built.failed() ? QStringList{built.message} : task->problems();
+        ask.message(QStringLiteral("The presentation could not be built completely, so nothing was uploaded. These "
+                                   "files could not be built:")
+                        + QStringLiteral("\n\n") + listed(lines),
+                    PromptButtons::Ok, PromptIcon::Critical, caption());
+        return PublishOutcome::Failed;
+    }
 
     if (ask.message(QStringLiteral("Presentation files have been copied to directory: ") + D + QStringLiteral(". ")
                         + QStringLiteral("\r\n") + QStringLiteral("Do you want to upload now?"),
                     PromptButtons::YesNo, PromptIcon::Question, caption())
         != PromptAnswer::Yes) {
+        keepWorkFolder = true;
         setStatus(QString());
         return PublishOutcome::Ended;
     }
@@ -302,13 +422,27 @@ PublishOutcome PublishController::publishFtp(PublicationBuild& build)
     if (m_services.globals)
         m_services.globals->blnFtpConnected = upload->webConnected() || upload->mediaConnected();
     qCInfo(lcPublish).noquote() << upload->summary();
-    if (result.cancelled()) {
-        setStatus(QString());
-        return PublishOutcome::Cancelled;
-    }
     setStatus(QString());
+    if (result.cancelled())
+        return PublishOutcome::Cancelled;
+
+    QStringList missing;
+    if (!upload->webConnected())
+        missing.append(QStringLiteral("Nothing reached %1: the connection failed.").arg(job.web.strServer));
+    if (job.chkVideoToAnothor && !upload->mediaConnected())
+        missing.append(QStringLiteral("The video or audio file did not reach %1: the connection failed.")
+                           .arg(job.media.strServer));
+    missing += upload->failedFiles();
+    if (missing.isEmpty() && !result.succeeded())
+        missing.append(result.message);
+    missing += task->skipped();
+    if (!missing.isEmpty()) {
+        ask.message(incompleteText() + QStringLiteral("\n\n") + listed(missing), PromptButtons::Ok, PromptIcon::Warning,
+                    caption());
+        return PublishOutcome::PublishedWithProblems;
+    }
     ask.message(QStringLiteral("Publication finished!"), PromptButtons::Ok, PromptIcon::Information);
-    return problems || !result.succeeded() ? PublishOutcome::PublishedWithProblems : PublishOutcome::Published;
+    return PublishOutcome::Published;
 }
 
 } // namespace kalvio

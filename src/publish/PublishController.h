@@ -18,6 +18,7 @@ class Project;
 class Prompter;
 class SettingsStore;
 struct PublicationBuild;
+class PublicationBuildTask;
 
 // What the publish command runs on.
 struct PublishServices {
@@ -26,6 +27,9 @@ struct PublishServices {
     SettingsStore* settings = nullptr;
     QString programDir;               // holds shares/
     const MediaDurationSource* duration = nullptr;
+    // Reads the length from the media file itself when `duration` answers 0 (a player that has
+    // not loaded the media yet); null: not read.
+    std::function<qint32(const QString&)> probeDuration;
     // The browser-playable copy made of a media file; "" when none was made.
     std::function<QString(const QString&)> playableCopy;
     // Whether that copy is still being made (the window makes it in the background); null: never.
@@ -48,7 +52,8 @@ enum class PublishOutcome {
     Published,             // every file built (and uploaded)
     PublishedWithProblems, // finished, but something was not copied, written or uploaded
     Ended,                 // a check failed or the author answered No: nothing (more) was done
-    Cancelled,             // the author cancelled a task
+    Cancelled,             // the author cancelled a task or a question: nothing (more) was written
+    Failed,                // nothing was published (the author was told why)
 };
 
 // The "&Publish" command of the Publish tab: checks the project, builds the publication in the
@@ -65,6 +70,18 @@ public:
         return QStringLiteral("The copy of the video or audio file that web browsers play is still being made "
                               "(see the status bar). Please publish again when it is ready.");
     }
+
+    // The first line of the end message of a publication that lacks files; the list follows.
+    static QString incompleteText()
+    {
+        return QStringLiteral("The publication is not complete. These were not published:");
+    }
+
+    // Why a local publication cannot go into `destination` ("" when it can): it is the template's
+    // folder or inside it, the template lies in its web or video folder, or it is the folder of
+    // the media or the deck. Compared by real paths (links resolved).
+    static QString destinationRefusal(const QString& destination, const QString& templateDir, const QString& mediaFile,
+                                      const QString& deckFile);
 
     PublishController(Project& project, PublishServices services, QObject* parent = nullptr);
     ~PublishController() override;
@@ -97,8 +114,8 @@ private:
     PublishOutcome publish();
     PublishOutcome publishLocal(PublicationBuild& build);
     PublishOutcome publishFtp(PublicationBuild& build);
-    // Runs the build; false when it was cancelled.
-    bool runBuild(const PublicationBuild& build, bool& problems);
+    // Runs the build task; its result in `result`.
+    std::shared_ptr<PublicationBuildTask> runBuild(const PublicationBuild& build, TaskResult& result);
     void setStatus(const QString& text);
     QString caption() const;
 

@@ -4,7 +4,6 @@
 #include "util/Prompter.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -41,23 +40,75 @@ struct Fd {
 
 } // namespace
 
-QList<CopyPair> FolderCopyPairs(const QString& folder, const QString& destination)
+namespace {
+
+// Only plain files are copied: reading a pipe or a device of the template would never end.
+bool isPlainFile(const QString& path)
 {
-    QList<CopyPair> pairs;
-    const QDir root(folder);
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    QList<CopyPair> found;
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool insideFolder(const QString& canonicalPath, const QString& canonicalFolder)
+{
+    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+// Adds the pairs of `folder` (a real folder, or one a link inside the root leads to) below
+// `relative`. `canonicalFolder` is where it really lies.
+void addFolderPairs(const QString& folder, const QString& canonicalFolder, const QString& relative,
+                    const QString& canonicalRoot, const QString& destination, QList<CopyPair>& pairs,
+                    QStringList* skipped)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString name = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        QString source = entry.filePath();
+        QString canonical = canonicalFolder + QLatin1Char('/') + entry.fileName();
+        if (entry.isSymLink()) {
+            // A link is published only when what it leads to is part of the template itself:
+            // anything else (a file of the system, of the author) was never meant to be published.
+            canonical = entry.canonicalFilePath();
+            if (canonical.isEmpty() || !insideFolder(canonical, canonicalRoot)) {
+                if (skipped)
+                    skipped->append(name + QStringLiteral(": a link to something outside the template, not published"));
+                continue;
+            }
+            // A link to a folder that holds it would lead round and round.
+            if (QFileInfo(canonical).isDir() && insideFolder(canonicalFolder, canonical)) {
+                if (skipped)
+                    skipped->append(name + QStringLiteral(": a link to a folder that holds it, not published"));
+                continue;
+            }
+            source = canonical;
+        }
+        const QFileInfo target(source);
         CopyPair pair;
-        pair.source = info.filePath();
-        pair.destination = destination + QLatin1Char('/') + root.relativeFilePath(info.filePath());
-        pair.folder = info.isDir();
-        pair.size = pair.folder ? 0 : info.size();
-        found.append(pair);
+        pair.source = source;
+        pair.destination = destination + QLatin1Char('/') + name;
+        if (target.isDir()) {
+            pair.folder = true;
+            pairs.append(pair);
+            addFolderPairs(source, canonical, name, canonicalRoot, destination, pairs, skipped);
+        } else if (isPlainFile(source)) {
+            pair.size = target.size();
+            pairs.append(pair);
+        } else if (skipped) {
+            skipped->append(name + QStringLiteral(": not a plain file, not published"));
+        }
     }
+}
+
+} // namespace
+
+QList<CopyPair> FolderCopyPairs(const QString& folder, const QString& destination, QStringList* skipped)
+{
+    QList<CopyPair> found;
+    const QString canonicalRoot = QFileInfo(folder).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        return found;
+    addFolderPairs(folder, canonicalRoot, QString(), canonicalRoot, destination, found, skipped);
     // A fixed order: folders before what they hold, names in order.
     std::sort(found.begin(), found.end(),
               [](const CopyPair& a, const CopyPair& b) { return a.destination < b.destination; });

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,9 +19,11 @@ struct CopyPair {
 };
 
 // The pairs that copy the contents of `folder` (every file and sub-folder, hidden ones too) into
-// `destination`, sub-folders first made as they are reached. Cannot fail: an unreadable folder
-// gives fewer pairs.
-QList<CopyPair> FolderCopyPairs(const QString& folder, const QString& destination);
+// `destination`, sub-folders first made as they are reached. A symbolic link is copied as what it
+// leads to only when that lies inside `folder` (and is not a folder holding the link); other
+// links, and entries that are neither files nor folders, are left out with a line each in
+// `skipped`. Cannot fail: an unreadable folder gives fewer pairs.
+QList<CopyPair> FolderCopyPairs(const QString& folder, const QString& destination, QStringList* skipped = nullptr);
 
 // The copy of a publication's files, standing in for the shell's file copy: it reports its
 // progress by bytes, asks before replacing an existing file ("Yes", "Yes to all", "No",

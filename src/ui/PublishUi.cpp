@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 #include "platform/CurlFtp.h"
+#include "platform/FfmpegTranscoder.h"
 #include "publish/FtpFolderBrowser.h"
 #include "ui/FtpDirDialog.h"
 #include "ui/MainWindow.h"
@@ -41,6 +42,9 @@ PublishUi::PublishUi(Parts parts, QObject* parent)
     s.settings = m_parts.settings;
     s.programDir = m_parts.programDir;
     s.duration = m_duration.get();
+    // The player may not have loaded the media yet: its length is then read from the file.
+    s.probeDuration = m_parts.probeDuration ? m_parts.probeDuration
+                                            : [](const QString& file) { return ProbedMediaDuration(file).GetMediaDuration(); };
     s.playableCopy = m_parts.playableCopy;
     s.copyPending = m_parts.copyPending;
     s.ftp = m_parts.ftp;

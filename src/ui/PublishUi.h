@@ -33,6 +33,7 @@ public:
         MainWindow* window = nullptr;
         TaskRunner* tasks = nullptr;                      // null: tasks run on the calling thread
         const MediaPlayer* player = nullptr;              // the media length for the data script
+        std::function<qint32(const QString&)> probeDuration; // the file's own length; null: ffprobe
         FtpSessionFactory ftp;                            // null: libcurl sessions
         std::function<QString(const QString&)> playableCopy;
         std::function<bool(const QString&)> copyPending;

@@ -254,6 +254,41 @@ TEST(DataScript, CollidingPublishNamesStayDistinctAndFoldersKeepTheirCase)
     EXPECT_TRUE(c.problems.isEmpty()) << str(c.problems.join(QLatin1Char('\n')));
 }
 
+// Items named like a file the publication's pages need get a free name instead of replacing it;
+// the first entry's name, which the frame page names, is chosen the same way.
+TEST(DataScript, ItemsNamedLikeThePagesFilesGetFreeNames)
+{
+    GenerateFixture f;
+    const QString page = f.content(QStringLiteral("Default.htm"), "author page");
+    const QString script = f.content(QStringLiteral("kalvio.js"), "author script");
+    const QString style = f.content(QStringLiteral("x/theme.css"), "author style");
+    const QString other = f.content(QStringLiteral("notes.htm"), "notes");
+    DataScriptInputs in = f.inputs();
+    in.items = {item(page, QStringLiteral("a"), 0, -2), item(script, QStringLiteral("b"), 1000),
+                item(style, QStringLiteral("c"), 2000), item(other, QStringLiteral("d"), 3000, -2)};
+    in.reservedNames = {QStringLiteral("default.htm"), QStringLiteral("default-2.htm"), QStringLiteral("kalvio.js"),
+                        QStringLiteral("theme.css"), QStringLiteral("datatable.js")};
+    GenerationContext c = f.context(GenerationMode::Publish);
+    WriteDataScript(c, in, f.webFolder(), GenerationMode::Publish);
+    const QString text = readUtf16(f.webFolder() + QStringLiteral("/datatable.js"));
+    const struct {
+        const char* name;
+        QByteArray body;
+    } expected[] = {{"default-3.htm", "author page"}, {"kalvio-2.js", "author script"}, {"theme-2.css", "author style"},
+                    {"notes.htm", "notes"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(entryLine(text, i).startsWith(QStringLiteral("  new hrefList(\"%1\"").arg(QLatin1String(expected[i].name))))
+            << str(entryLine(text, i));
+        EXPECT_EQ(readFile(f.webFolder() + QLatin1Char('/') + QLatin1String(expected[i].name)), expected[i].body) << i;
+    }
+    EXPECT_FALSE(QFile::exists(f.webFolder() + QStringLiteral("/default.htm")));
+    EXPECT_FALSE(QFile::exists(f.webFolder() + QStringLiteral("/kalvio.js")));
+    EXPECT_EQ(PublishedFirstName(page, QStringLiteral("htm"), in.reservedNames), QStringLiteral("default-3.htm"));
+    // Named by position, the same rule holds.
+    EXPECT_EQ(PublishedFirstName(page, QStringLiteral("jpg"), {QStringLiteral("slide1.htm")}),
+              QStringLiteral("slide1-2.htm"));
+}
+
 TEST(DataScript, PublishCarriesTheSlideExportSupportFiles)
 {
     GenerateFixture f;

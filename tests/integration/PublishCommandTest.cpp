@@ -34,11 +34,11 @@ protected:
         writeProject(video);
     }
 
-    void writeProject(const QString& media)
+    void writeProject(const QString& media, const QString& templateDir = KALVIO_BINARY_DIR "/bin/TemplateLib/default")
     {
         project = dir.filePath("talk.nct");
         const QString xml =
-            "<KalvioPrj><TemplateFilePath>" KALVIO_BINARY_DIR "/bin/TemplateLib/default</TemplateFilePath>"
+            "<KalvioPrj><TemplateFilePath>" + templateDir + "</TemplateFilePath>"
             "<MaterialFilePath><MFPath><SynTopic/><SynFile>" + media + "</SynFile></MFPath>"
             "<MFPath><SynTopic>First</SynTopic><SynFile>" + slide + "</SynFile></MFPath></MaterialFilePath>"
             "<SynchronizeInfo><SynInfo><SynTopic>First</SynTopic><SynPPTNum>-1</SynPPTNum><SynTime>500</SynTime>"
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(test::writeTextFile(project, xml.toUtf8()));
     }
 
-    KalvioRun run(const QStringList& args)
+    KalvioRun run(const QStringList& args, const QString& command = "publish")
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,7 +56,7 @@ protected:
         env.insert("TMPDIR", dir.filePath("tmp"));
         QDir().mkpath(dir.filePath("tmp"));
         p.setProcessEnvironment(env);
-        p.start(KALVIO_EXECUTABLE, QStringList{"publish"} + args);
+        p.start(KALVIO_EXECUTABLE, QStringList{command} + args);
         p.waitForFinished(120000);
         return {p.exitCode(), p.readAllStandardError()};
     }
@@ -82,10 +82,25 @@ TEST_F(PublishCommandTest, PublishesToTheGivenFolderAndAsksNothingWithYes)
     // The media length came from the file itself.
     EXPECT_FALSE(script.contains("g_Duration = 0;")) << script.toStdString();
 
-    // Again over the same folder: the replace questions are answered "Yes to all".
+    // Again over the same folder: what the last publication wrote is replaced without a question.
     r = run({project, "--dest", dest, "--yes"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("already contains a file named")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("already contains a file named")) << r.err.toStdString();
+
+    // A file the author changed since is asked about: without --yes the command ends at that
+    // question and nothing in the folder changes; with it the question is answered "Yes to all".
+    ASSERT_TRUE(test::writeTextFile(dest + "/index.htm", "the author's own start page"));
+    ASSERT_TRUE(test::writeTextFile(slide, bytesOf(3000, 't')));
+    const QMap<QString, QByteArray> before = snapshot(dest);
+    r = run({project, "--dest", dest});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("already contains a file named \"index.htm\"")) << r.err.toStdString();
+    EXPECT_EQ(snapshot(dest), before);
+    EXPECT_EQ(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{".kalvio-published", "index.asx", "index.htm", "playlist.js", "video", "web"}));
+    r = run({project, "--dest", dest, "--yes"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(snapshot(dest).value("web/first.png"), hashOf(slide));
 }
 
 // A Windows Media file that no window has opened yet: the publication carries the copy browsers
@@ -124,6 +139,46 @@ TEST_F(PublishCommandTest, AQuestionWithoutYesEndsTheCommandRefused)
     EXPECT_EQ(r.status, 1);
     r = run({});
     EXPECT_EQ(r.status, 2);
+}
+
+// The playlist follows the player kind of the settings, as in the window and the preview.
+TEST_F(PublishCommandTest, ThePlayerKindOfTheSettingsChoosesThePlaylist)
+{
+    const struct {
+        const char* player;
+        const char* playlist;
+        const char* absent;
+    } cases[] = {{"RealPlayer", "index.ram", "index.asx"}, {"MediaPlayer", "index.asx", "index.ram"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.player);
+        ASSERT_TRUE(test::writeTextFile(dir.filePath("config/Kalvio/Kalvio.conf"),
+                                        QByteArray("[Settings]\nobjPlayer=") + c.player + "\n"));
+        const QString dest = dir.filePath(QString("Site-") + c.player);
+        const KalvioRun r = run({project, "--dest", dest, "--yes"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(QFileInfo(dest + "/" + c.playlist).isFile());
+        EXPECT_FALSE(QFileInfo::exists(dest + "/" + c.absent));
+    }
+    EXPECT_TRUE(test::readFile(dir.filePath("Site-RealPlayer/index.ram")).contains("video/talk.mp4"));
+}
+
+// A project whose template folder has moved away: the window keeps the project's folder and its
+// publish command refuses it; both commands do the same, even when the program's own library has
+// a template of that name.
+TEST_F(PublishCommandTest, AMovedTemplateIsRefusedByPublishAndPreviewAlike)
+{
+    writeProject(video, dir.filePath("Elsewhere/TemplateLib/default"));
+    ASSERT_TRUE(QFileInfo(KALVIO_BINARY_DIR "/bin/TemplateLib/default/default.htm").isFile());
+    const QString dest = dir.filePath("Site");
+    KalvioRun r = run({project, "--dest", dest, "--yes"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("The template you specified does not exist, please select a template again."))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dest));
+
+    r = run({project}, "preview");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("cannot be found")) << r.err.toStdString();
 }
 
 } // namespace

@@ -72,11 +72,14 @@ TEST_F(PublishFtpTest, AnEmptyRemoteFolderGetsTheWholeTreeAndAgainOverIt)
         EXPECT_EQ(publish(controller), PublishOutcome::Published) << f.prompter.messages.join('|').toStdString();
         EXPECT_EQ(f.prompter.messages.last(), "Publication finished!");
         EXPECT_EQ(f.prompter.messages.size(), 2) << f.prompter.messages.join('|').toStdString();
-        // The server's login folder holds exactly the work folder: index.htm, the playlist, /web
-        // with its sub-folder and /video.
+        // The server's login folder holds the whole publication: index.htm, the playlist, /web
+        // with its sub-folder and /video; the work folder it was built in is gone.
         const QMap<QString, QByteArray> remote = snapshot(webRoot.path());
-        EXPECT_EQ(remote, snapshot(controller.lastFolder()));
-        EXPECT_TRUE(remote.contains("web/images/bar.png"));
+        QStringList expected{"index.asx", "index.htm", "playlist.js", "video/talk.wmv", "web/b.png",
+                             "web/datatable.js", "web/datatablea.js", "web/default.htm", "web/images/bar.png",
+                             "web/ppttop.htm", "web/pptview.htm", "web/slide-a.jpg", "web/theme.css"};
+        EXPECT_EQ(remote.keys(), expected);
+        EXPECT_FALSE(QFileInfo::exists(controller.lastFolder()));
         EXPECT_EQ(remote.value("video/talk.wmv"), hashOf(f.media));
         EXPECT_EQ(remote.value("web/b.png"), hashOf(f.imageB));
     }
@@ -114,7 +117,7 @@ TEST_F(PublishFtpTest, AWrongPasswordIsToldAndThePublicationStillEnds)
     ASSERT_EQ(f.prompter.messages.size(), 3) << f.prompter.messages.join('|').toStdString();
     EXPECT_TRUE(f.prompter.messages[1].startsWith("FTP connection failed!")) << f.prompter.messages[1].toStdString();
     EXPECT_FALSE(f.prompter.messages[1].contains("wrong"));
-    EXPECT_EQ(f.prompter.messages[2], "Publication finished!");
+    EXPECT_TRUE(f.prompter.messages[2].startsWith(PublishController::incompleteText()));
     EXPECT_TRUE(snapshot(webRoot.path()).isEmpty());
 }
 
@@ -125,11 +128,11 @@ TEST_F(PublishFtpTest, ARemoteFolderThatCannotBeEnteredReceivesNothingElsewhere)
     EXPECT_EQ(publish(controller), PublishOutcome::PublishedWithProblems);
     ASSERT_EQ(f.prompter.messages.size(), 3) << f.prompter.messages.join('|').toStdString();
     EXPECT_TRUE(f.prompter.messages[1].startsWith("550 ")) << f.prompter.messages[1].toStdString();
-    EXPECT_EQ(f.prompter.messages[2], "Publication finished!");
+    EXPECT_TRUE(f.prompter.messages[2].startsWith(PublishController::incompleteText()));
     EXPECT_TRUE(snapshot(webRoot.path()).isEmpty());
 }
 
-TEST_F(PublishFtpTest, AServerStoppedMidUploadShowsItsErrorAndLeavesTheWorkFolder)
+TEST_F(PublishFtpTest, AServerStoppedMidUploadShowsItsErrorAndRemovesTheWorkFolder)
 {
     PublishFixture::put(f.media, bytesOf(48 << 20, 'k'));
     QMap<QString, QByteArray> built;
@@ -148,10 +151,9 @@ TEST_F(PublishFtpTest, AServerStoppedMidUploadShowsItsErrorAndLeavesTheWorkFolde
     ASSERT_TRUE(killed);
     ASSERT_EQ(f.prompter.messages.size(), 3) << f.prompter.messages.join('|').toStdString();
     EXPECT_TRUE(f.prompter.messages[1].startsWith("InternetWriteFile error code: ")) << f.prompter.messages[1].toStdString();
-    EXPECT_EQ(f.prompter.messages[2], "Publication finished!");
-    // The built folder is whole.
-    EXPECT_EQ(hashOf(controller.lastFolder() + "/video/talk.wmv"), hashOf(f.media));
-    EXPECT_EQ(hashOf(controller.lastFolder() + "/web/slide-a.jpg"), hashOf(f.imageA));
+    EXPECT_TRUE(f.prompter.messages[2].startsWith(PublishController::incompleteText()));
+    EXPECT_TRUE(f.prompter.messages[2].contains("talk.wmv")) << f.prompter.messages[2].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(controller.lastFolder()));
 }
 
 } // namespace

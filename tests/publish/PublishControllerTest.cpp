@@ -1,11 +1,13 @@
 // The publish command on real files: its checks, the local publication file by file, the
 // questions before replacing files, and the work folder of an FTP publication.
+#include "generate/MediaDuration.h"
 #include "publish/PublicationBuild.h"
 #include "publish/PublishController.h"
 #include "publish/ShellCopy.h"
 
 #include "PublishTestKit.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -93,7 +95,7 @@ TEST(LocalPublication, BuildsEveryFileWhereThePagesLookForIt)
     EXPECT_EQ(running, (QList<bool>{true, false}));
 
     const QMap<QString, QByteArray> files = snapshot(dest);
-    QStringList expected{"index.asx", "playlist.js", "video/talk.wmv", "video/talk.wmv.mp4",
+    QStringList expected{".kalvio-published", "index.asx", "playlist.js", "video/talk.wmv", "video/talk.wmv.mp4",
                          "web/b.png", "web/datatable.js", "web/datatablea.js", "web/default.htm",
                          "web/images/bar.png", "web/logo.png", "web/ppttop.htm", "web/pptview.htm",
                          "web/slide-a.jpg", "web/theme.css", "index.htm"};
@@ -112,6 +114,60 @@ TEST(LocalPublication, BuildsEveryFileWhereThePagesLookForIt)
     EXPECT_TRUE(script.contains("\"b.png\"")) << script.toStdString();
     // No scratch file of the copies is left behind.
     EXPECT_TRUE(QDir(dest + "/video").entryList(QDir::Hidden | QDir::Files).filter(".kalvio").isEmpty());
+}
+
+// Items named like the template's files keep out of their way; the frame page names the first
+// item by the name it was given.
+TEST(LocalPublication, ItemsNamedLikeTheTemplatesFilesDoNotReplaceThem)
+{
+    PublishFixture f;
+    PublishFixture::put(f.templateDir + "/details.xml", "<KalvioTemplate/>");
+    PublishFixture::put(f.templateDir + "/default.htm", "<html><iframe src=\"<$PPTTOP$>\"></iframe><$SCRIPTDATA$></html>");
+    f.project.udtTemplateInfo_.PageFormat = QStringLiteral("HTML-Frame");
+    f.project.udtTemplateInfo_.HasVideo = QStringLiteral("yes");
+    const QString page = f.path("content/Default.htm");
+    PublishFixture::put(page, "the author's page");
+    const QString style = f.path("content/theme.css");
+    PublishFixture::put(style, "the author's style");
+    f.project.colSlideSyn.Clear();
+    f.addItem(page, QStringLiteral("Page"), 0);
+    f.project.colSlideSyn.Item(1)->intPPTNum = -2;
+    f.addItem(style, QStringLiteral("Style"), 2000);
+    f.project.syncList.addRow({QStringLiteral("Page"), QStringLiteral("00:00:00.000"), QString()});
+    const QString dest = f.path("out");
+    QDir().mkpath(dest);
+    f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    f.prompter.answers = {PromptAnswer::No};
+    PublishController controller(f.project, f.services());
+    EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Published) << f.prompter.messages.join('|').toStdString();
+    EXPECT_TRUE(test::readFile(dest + "/web/default.htm").contains("src=\"pptview.htm\""));
+    EXPECT_EQ(test::readFile(dest + "/web/theme.css"), "body{}");
+    EXPECT_EQ(test::readFile(dest + "/web/default-2.htm"), "the author's page");
+    EXPECT_EQ(test::readFile(dest + "/web/theme-2.css"), "the author's style");
+    EXPECT_TRUE(test::readFile(dest + "/web/pptview.htm").contains("default-2.htm"));
+    EXPECT_TRUE(test::readFile(dest + "/web/default.htm").contains("\"default-2.htm\",\"Page\""));
+}
+
+// A player that has not loaded the media yet answers 0: the length comes from the file.
+TEST(LocalPublication, TheMediaLengthIsReadFromTheFileWhenThePlayerHasNone)
+{
+    PublishFixture f;
+    const QString dest = f.path("out");
+    QDir().mkpath(dest);
+    f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    const FixedMediaDuration notLoaded(0);
+    QStringList probed;
+    PublishServices s = f.services();
+    s.duration = &notLoaded;
+    s.probeDuration = [&](const QString& file) {
+        probed.append(file);
+        return 125500;
+    };
+    f.prompter.answers = {PromptAnswer::No};
+    PublishController controller(f.project, std::move(s));
+    EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Published);
+    EXPECT_EQ(probed, QStringList{f.media});
+    EXPECT_TRUE(test::readFile(dest + "/web/datatablea.js").contains("g_Duration = 125.5;"));
 }
 
 TEST(LocalPublication, ThePopUpStartPageAndAMediaUrl)
@@ -155,65 +211,73 @@ TEST(LocalPublication, AFolderThatCannotBeMadeIsReported)
     EXPECT_FALSE(QFileInfo::exists(g.path("later")));
 }
 
-// Publishing again asks before each template or media file it would replace; the generated
-// files are simply written anew.
-TEST(LocalPublication, RepublishingAsksBeforeReplacingTheCopiedFiles)
+// Every entry below a folder, hidden ones and folders too.
+QStringList entriesBelow(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(QDir(folder).relativeFilePath(it.next()));
+    entries.sort();
+    return entries;
+}
+
+// The destination may hold the author's own files. Every file the last publication did not write,
+// or that was changed since, is asked about before anything is written, and Cancel leaves the
+// folder as it was; files a publication wrote and nobody touched are replaced without a question.
+TEST(LocalPublication, AsksBeforeReplacingTheAuthorsFilesAndCancelChangesNothing)
 {
     PublishFixture f;
     const QString dest = f.path("out");
-    QDir().mkpath(dest);
+    PublishFixture::put(dest + "/index.htm", "author's start page");
+    PublishFixture::put(dest + "/web/theme.css", "author's style");
+    PublishFixture::put(dest + "/notes.txt", "author's notes");
     f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
-    f.prompter.answers = {PromptAnswer::No};
-    {
-        PublishController first(f.project, f.services());
-        ASSERT_EQ(first.cmdPublish_Click(), PublishOutcome::Published);
-    }
-    // The author's own edits in the published folder, and a changed template and media.
-    PublishFixture::put(dest + "/web/default.htm", "edited");
-    PublishFixture::put(dest + "/web/theme.css", "edited");
-    PublishFixture::put(f.templateDir + "/default.htm", "<html>new</html>");
-    PublishFixture::put(f.media, bytesOf(1000, 'n'));
-    PublishFixture::put(f.imageB, bytesOf(10, 'z'));
-
-    struct Case {
-        const char* what;
-        std::deque<PromptAnswer> answers; // default.htm, images/bar.png, theme.css, then the media
-        QByteArray defaultHtm, themeCss;
-        bool mediaReplaced;
-        QStringList plain; // messages with only OK
-    };
-    const QByteArray fresh = "<html>new</html>";
-    const Case cases[] = {
-        {"yes to all", {PromptAnswer::YesToAll}, fresh, "body{}", true, {}},
-        {"no, yes, yes, no", {PromptAnswer::No, PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::No}, "edited",
-         "body{}", false, {}},
-        {"cancel", {PromptAnswer::Yes, PromptAnswer::Cancel, PromptAnswer::Yes}, fresh, "edited", true,
-         {"Operation Failed"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PublishFixture::put(dest + "/web/default.htm", "edited");
-        PublishFixture::put(dest + "/web/theme.css", "edited");
-        PublishFixture::put(dest + "/video/talk.wmv", "old media");
+    auto publish = [&](std::deque<PromptAnswer> answers) {
         f.prompter.messages.clear();
-        f.prompter.answers = c.answers;
-        f.prompter.answers.push_back(PromptAnswer::No); // no preview
-        PublishController again(f.project, f.services());
-        EXPECT_EQ(again.cmdPublish_Click(),
-                  c.plain.isEmpty() ? PublishOutcome::Published : PublishOutcome::PublishedWithProblems);
+        f.prompter.answers = std::move(answers);
+        PublishController controller(f.project, f.services());
+        const PublishOutcome outcome = controller.cmdPublish_Click();
         EXPECT_TRUE(f.prompter.answers.empty());
-        EXPECT_EQ(test::readFile(dest + "/web/default.htm"), c.defaultHtm);
-        EXPECT_EQ(test::readFile(dest + "/web/theme.css"), c.themeCss);
-        EXPECT_EQ(test::readFile(dest + "/video/talk.wmv") != "old media", c.mediaReplaced);
-        EXPECT_EQ(hashOf(dest + "/web/b.png"), hashOf(f.imageB)); // content files are always written
-        QStringList plain;
-        for (const QString& m : f.prompter.messages)
-            if (!m.contains('?'))
-                plain.append(m);
-        EXPECT_EQ(plain, c.plain);
-        EXPECT_TRUE(f.prompter.messages.first().contains("already contains a file named \"default.htm\""))
-            << f.prompter.messages.first().toStdString();
-    }
+        return outcome;
+    };
+    auto asked = [&] {
+        QStringList files;
+        for (const QString& m : std::as_const(f.prompter.messages))
+            if (m.contains("Would you like to replace the existing file?"))
+                files.append(m.section("a file named \"", 1).section('"', 0, 0));
+        return files;
+    };
+    const QStringList before = entriesBelow(dest);
+    const QMap<QString, QByteArray> contents = snapshot(dest);
+
+    EXPECT_EQ(publish({PromptAnswer::Yes, PromptAnswer::Cancel}), PublishOutcome::Cancelled);
+    EXPECT_EQ(asked(), (QStringList{"index.htm", "theme.css"}));
+    EXPECT_EQ(entriesBelow(dest), before);
+    EXPECT_EQ(snapshot(dest), contents);
+
+    // No keeps the author's start page, Yes replaces the style; the rest is written unasked.
+    EXPECT_EQ(publish({PromptAnswer::No, PromptAnswer::Yes, PromptAnswer::No}), PublishOutcome::Published);
+    EXPECT_EQ(test::readFile(dest + "/index.htm"), "author's start page");
+    EXPECT_EQ(test::readFile(dest + "/web/theme.css"), "body{}");
+    EXPECT_EQ(test::readFile(dest + "/notes.txt"), "author's notes");
+    EXPECT_EQ(hashOf(dest + "/web/b.png"), hashOf(f.imageB));
+    EXPECT_TRUE(entriesBelow(dest).filter(".kalvio-publishing").isEmpty());
+
+    // Again with nothing touched: only the start page the author kept is asked about.
+    EXPECT_EQ(publish({PromptAnswer::Yes, PromptAnswer::No}), PublishOutcome::Published);
+    EXPECT_EQ(asked(), QStringList{"index.htm"});
+    EXPECT_EQ(hashOf(dest + "/index.htm"), hashOf(f.programDir() + "/shares/index.htm"));
+
+    // The author changes a generated file and the media copy: just those two are asked about.
+    PublishFixture::put(dest + "/web/datatablea.js", "edited");
+    PublishFixture::put(dest + "/video/talk.wmv", "edited");
+    EXPECT_EQ(publish({PromptAnswer::No, PromptAnswer::YesToAll, PromptAnswer::No}), PublishOutcome::Published);
+    EXPECT_EQ(asked(), (QStringList{"talk.wmv", "datatablea.js"}));
+    EXPECT_EQ(test::readFile(dest + "/video/talk.wmv"), "edited");
+    EXPECT_TRUE(test::readFile(dest + "/web/datatablea.js").contains("slide-a.jpg"));
+    EXPECT_EQ(test::readFile(dest + "/notes.txt"), "author's notes");
 }
 
 TEST(ShellCopyTest, AFailureSaysWhyStopsTheCopyAndLeavesNoScratch)

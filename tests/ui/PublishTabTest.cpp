@@ -5,6 +5,7 @@
 #include "model/Project.h"
 #include "support/FtpServer.h"
 #include "support/TempEnv.h"
+#include "support/TestMedia.h"
 #include "templates/TemplateDescriptor.h"
 #include "ui/MainWindow.h"
 #include "ui/PublishUi.h"
@@ -157,6 +158,35 @@ TEST_F(PublishTabTest, AnFtpUploadShowsTheFileItSendsUnderTheButton)
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(hashOf(remote.filePath("video/talk.mp4")), hashOf(media));
     EXPECT_TRUE(QFile::exists(remote.filePath("index.htm")));
+}
+
+// The window tells what was not published instead of "Publication finished!", and a media file
+// the player has not loaded yet still gets its length into the data script.
+TEST_F(PublishTabTest, AnIncompletePublicationIsToldAndTheLengthComesFromTheFile)
+{
+    Project& p = app->project();
+    media = home.filePath("clip.mp4");
+    ASSERT_TRUE(kalvio::testing::MakeTestMedia(media, 2));
+    p.strMediaFile = media;
+    clsSlideSyn gone;
+    gone.strSynFile = home.filePath("gone.png");
+    gone.strSynTopic = "Gone";
+    gone.lngSynTime = 0;
+    gone.intPPTNum = -1;
+    gone.nLevel = 1;
+    p.colSlideSyn.Add(gone);
+    const QString dest = home.filePath("Site");
+    QDir().mkpath(dest);
+    setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    QTest::mouseClick(publishButton, Qt::LeftButton);
+
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions.last().startsWith(PublishController::incompleteText())) << questions.join('|').toStdString();
+    EXPECT_TRUE(questions.last().contains("gone.png"));
+    EXPECT_FALSE(questions.join('|').contains("Publication finished"));
+    EXPECT_TRUE(test::readFile(dest + "/web/datatable.js").size() > 0);
+    EXPECT_TRUE(test::readFile(dest + "/web/datatablea.js").contains("g_Duration = 2;"))
+        << test::readFile(dest + "/web/datatablea.js").toStdString();
 }
 
 } // namespace
