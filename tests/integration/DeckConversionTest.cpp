@@ -226,13 +226,16 @@ TEST(DeckConversion, LibreOfficeDecksInEachPictureFormat)
 TEST(DeckConversion, BinaryAndOpenDocumentDecksKeepTheirOwnSlideIdsAndTimes)
 {
     // PowerPoint's slide ids are seldom 256, 257...: a copy of the binary deck gets others in its
-    // slide list (each entry starts with the header bytes 00 00 F3 03 14 00 00 00; notes and
-    // masters have lists of other instances).
+    // slide list, the list container of instance 0 (header 0F 00 F0 0F; masters and notes have
+    // lists of other instances), whose entries start with the header 00 00 F3 03 14 00 00 00.
     QTemporaryDir dir;
     QByteArray bytes = head(DeckFixture(QStringLiteral("timed.ppt")), 1 << 24);
+    const qsizetype list = bytes.indexOf(QByteArray("\x0F\x00\xF0\x0F", 4));
+    ASSERT_GE(list, 0);
+    ASSERT_EQ(bytes.indexOf(QByteArray("\x0F\x00\xF0\x0F", 4), list + 1), -1);
     const QByteArray entry("\x00\x00\xF3\x03\x14\x00\x00\x00", 8);
     QList<qsizetype> entries;
-    for (qsizetype at = bytes.indexOf(entry); at >= 0; at = bytes.indexOf(entry, at + 1))
+    for (qsizetype at = bytes.indexOf(entry, list); at >= 0 && entries.size() < 3; at = bytes.indexOf(entry, at + 1))
         entries.append(at);
     ASSERT_EQ(entries.size(), 3);
     const quint32 ids[] = {300, 270, 1000};

@@ -67,16 +67,20 @@ TEST(DeckMemoryLimit, ADeckThatWouldTakeAllMemoryFailsWithinTheLimitAndNormalDec
     ASSERT_LT(QFileInfo(nested).size(), 200 * 1024);
 
     // Without a limit LibreOffice grows past 20 GB on this deck; with one it stops by itself and
-    // the conversion says so.
+    // the conversion says so. The limit is below the machine's share to stop it sooner; a normal
+    // conversion takes about half of it.
+    // One LibreOffice run per conversion: one kept running may stall at its limit until its
+    // time limit ends it.
     LibreOfficeService::Options options;
-    options.memoryLimitBytes = 2ull * 1024 * 1024 * 1024;
+    options.memoryLimitBytes = 1ull * 1024 * 1024 * 1024;
+    options.keepRunning = false;
     LibreOfficeService office(options);
     OfficeDeckBackend backend(office);
     QDir().mkpath(dir.filePath(QStringLiteral("nested")));
     const DeckOutcome failed = backend.convert({nested, dir.filePath(QStringLiteral("nested")), QStringLiteral("png")}, {}, {});
     EXPECT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error.contains(QLatin1String(
-        "LibreOffice stopped while converting the file: the file may be damaged, or it may need more than the 2048 MB of memory")))
+        "LibreOffice stopped while converting the file: the file may be damaged, or it may need more than the 1024 MB of memory")))
         << failed.error.toStdString();
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("nested"))).isEmpty());
 
