@@ -5,18 +5,17 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace kalvio {
 
@@ -61,30 +60,27 @@ bool ChildProcess::start(const QString& program, const QStringList& arguments, c
         }
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (options.talk) {
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    }
+    // Everything the new process needs is made before fork: after it, in a process that has
+    // other threads, only async-signal-safe calls may run until exec.
     const QByteArray errorPath = options.errorFile.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(options.errorFile);
-    posix_spawn_file_actions_addopen(&actions, 2, errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    int inFd = options.talk ? in[0] : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int outFd = options.talk ? out[1] : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int errFd = ::open(errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int report[2] = {-1, -1}; // carries errno when exec fails; closed by a successful exec
+    auto closeAll = [&] {
+        for (int* fd : {&in[0], &in[1], &out[0], &out[1], &report[0], &report[1]})
+            closeFd(*fd);
+        if (!options.talk) {
+            closeFd(inFd);
+            closeFd(outFd);
+        }
+        closeFd(errFd);
+    };
+    if (inFd < 0 || outFd < 0 || errFd < 0 || ::pipe2(report, O_CLOEXEC) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        closeAll();
+        return failed(why);
+    }
 
     const QByteArray file = QFile::encodeName(program);
     std::vector<QByteArray> storage;
@@ -95,15 +91,55 @@ bool ChildProcess::start(const QString& program, const QStringList& arguments, c
     for (QByteArray& s : storage)
         argv.push_back(s.data());
     argv.push_back(nullptr);
+    const rlimit memory{static_cast<rlim_t>(options.addressSpaceBytes), static_cast<rlim_t>(options.addressSpaceBytes)};
 
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, file.constData(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (options.talk) {
-        closeFd(in[0]);
-        closeFd(out[1]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A group of its own, default signals, nothing blocked, the three standard streams.
+        ::setpgid(0, 0);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGCHLD})
+            ::sigaction(sig, &byDefault, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        auto place = [](int fd, int target) { return fd == target ? ::fcntl(fd, F_SETFD, 0) : ::dup2(fd, target); };
+        if (place(inFd, 0) < 0 || place(outFd, 1) < 0 || place(errFd, 2) < 0
+            || (options.addressSpaceBytes > 0 && ::setrlimit(RLIMIT_AS, &memory) != 0)) {
+            const int e = errno;
+            (void)!::write(report[1], &e, sizeof e);
+            ::_exit(127);
+        }
+        ::execv(file.constData(), argv.data());
+        const int e = errno;
+        (void)!::write(report[1], &e, sizeof e);
+        ::_exit(127);
     }
+    const int forkError = errno;
+    closeFd(report[1]);
+    int execError = 0;
+    if (pid > 0) {
+        ssize_t n;
+        while ((n = ::read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+        }
+        if (n <= 0)
+            execError = 0;
+        if (execError != 0) {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    const int rc = pid < 0 ? forkError : execError;
+    // Our ends stay open; the ends handed to the program close here.
+    const int ourIn = in[1];
+    const int ourOut = out[0];
+    in[1] = -1;
+    out[0] = -1;
+    closeAll();
+    in[1] = ourIn;
+    out[0] = ourOut;
     if (rc != 0) {
         closeFd(in[1]);
         closeFd(out[0]);
@@ -210,9 +246,21 @@ void ChildProcess::kill()
     m_pid = -1;
 }
 
-bool RunProgram(const QString& program, const QStringList& arguments, int timeoutMs,
-                const std::function<bool()>& cancelled, QString* why, bool* wasCancelled)
+quint64 ConverterMemoryLimit()
 {
+    constexpr quint64 kFloor = 2ull * 1024 * 1024 * 1024;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const quint64 physical = pages > 0 && pageSize > 0 ? static_cast<quint64>(pages) * static_cast<quint64>(pageSize) : 0;
+    return std::max(kFloor, physical / 4);
+}
+
+bool RunProgram(const QString& program, const QStringList& arguments, int timeoutMs,
+                const std::function<bool()>& cancelled, QString* why, bool* wasCancelled, quint64 addressSpaceBytes,
+                int* exitCode)
+{
+    if (exitCode)
+        *exitCode = 0;
     if (wasCancelled)
         *wasCancelled = false;
     QTemporaryFile errors;
@@ -220,10 +268,13 @@ bool RunProgram(const QString& program, const QStringList& arguments, int timeou
     ChildProcess child;
     ChildProcess::Options options;
     options.errorFile = errors.fileName();
+    options.addressSpaceBytes = addressSpaceBytes;
     if (!child.start(program, arguments, options, why))
         return false;
     int code = -1;
     const ChildProcess::Wait w = child.waitForExit(timeoutMs, cancelled, &code);
+    if (exitCode && w == ChildProcess::Wait::Done)
+        *exitCode = code;
     if (w == ChildProcess::Wait::Done && code == 0)
         return true;
     child.kill();

@@ -12,12 +12,15 @@ namespace kalvio {
 // A program started by a backend, in a process group of its own so that it and everything it
 // starts can be stopped at once. Unlike QProcess it may be used from any thread (one at a time),
 // which a warm office process shared by conversion tasks on different worker threads needs.
-// Every wait has a time limit and a cancel check; nothing waits forever.
+// Every wait has a time limit and a cancel check; nothing waits forever; a memory limit can be set.
 class ChildProcess {
 public:
     struct Options {
         bool talk = false;  // standard input and output connected to us (else /dev/null)
         QString errorFile;  // standard error goes here ("" for /dev/null)
+        // The most address space the program and everything it starts may take (bytes; 0 for no
+        // limit): a converter fed a hostile document fails instead of taking the machine's memory.
+        quint64 addressSpaceBytes = 0;
     };
     enum class Wait { Done, TimedOut, Cancelled, Ended };
 
@@ -49,8 +52,14 @@ private:
 };
 
 // Runs a program to its end under a time limit; true when it ended by itself with status 0.
-// `why` gets a reason otherwise (timed out, cancelled, status, what it wrote on its error output).
+// `why` gets a reason otherwise (timed out, cancelled, status, what it wrote on its error output);
+// `exitCode` the status of a program that ended (-1 when a signal ended it), else 0.
 bool RunProgram(const QString& program, const QStringList& arguments, int timeoutMs,
-                const std::function<bool()>& cancelled, QString* why, bool* wasCancelled = nullptr);
+                const std::function<bool()>& cancelled, QString* why, bool* wasCancelled = nullptr,
+                quint64 addressSpaceBytes = 0, int* exitCode = nullptr);
+
+// The address space a converter process may take on this machine: a quarter of the physical
+// memory, and never less than a normal conversion needs (2 GiB).
+quint64 ConverterMemoryLimit();
 
 } // namespace kalvio

@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,11 @@ public:
     zip_t* handle() const { return m_zip; }
     bool has(const QString& name) const { return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
 
+    // Reads of this package stop once they would take more than `bytes` in all.
+    void setBudget(qint64 bytes) { m_budget = bytes; }
+    bool overBudget() const { return m_overBudget; }
+    qint64 bytesRead() const { return m_read; }
+
     bool read(const QString& name, QByteArray& out) const
     {
         zip_stat_t st;
@@ -46,12 +53,17 @@ public:
         if (!m_zip || zip_stat(m_zip, name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
             || st.size > kMaxPartBytes)
             return false;
+        if (static_cast<qint64>(st.size) > m_budget - m_read) {
+            m_overBudget = true;
+            return false;
+        }
         zip_file_t* f = zip_fopen(m_zip, name.toUtf8().constData(), 0);
         if (!f)
             return false;
         out.resize(static_cast<qsizetype>(st.size));
         const zip_int64_t n = st.size ? zip_fread(f, out.data(), st.size) : 0;
         zip_fclose(f);
+        m_read += static_cast<qint64>(st.size);
         return n == static_cast<zip_int64_t>(st.size);
     }
 
@@ -66,6 +78,9 @@ public:
 
 private:
     zip_t* m_zip = nullptr;
+    qint64 m_budget = std::numeric_limits<qint64>::max();
+    mutable qint64 m_read = 0;
+    mutable bool m_overBudget = false;
 };
 
 const char* localName(const char* name)
@@ -413,72 +428,104 @@ bool IsPasswordProtected(const QString& path, DeckContainer container)
     return false;
 }
 
-DeckPackage ReadDeckPackage(const QString& path)
+namespace {
+
+// Reads one slide part: whether it is hidden, its own name ("" when it has none), its advance time
+// and its shapes. False when the part cannot be read as a slide.
+bool readSlide(const ZipPackage& zip, const QString& part, Inheritance& inheritance, DeckSlide& slide)
+{
+    pugi::xml_document doc;
+    if (part.isEmpty() || !parse(zip, part, doc) || !isNamed(doc.document_element(), "sld"))
+        return false;
+    const pugi::xml_node root = doc.document_element();
+    const QString show = text(root.attribute("show").value());
+    slide.hidden = show == QLatin1String("0") || show == QLatin1String("false");
+    const pugi::xml_node cSld = child(root, "cSld");
+    slide.Name = text(cSld.attribute("name").value());
+    slide.AdvanceTime = advanceTimeOf(root);
+
+    const QString layout = targetOfType(readRels(zip, part), "/slideLayout");
+    for (const pugi::xml_node& s : shapesOf(child(cSld, "spTree"))) {
+        DeckShape shape;
+        const pugi::xml_node cNvPr = child(nonVisual(s), "cNvPr");
+        shape.AlternativeText = text(cNvPr.attribute("descr").value());
+        shape.HasTextFrame = isNamed(s, "sp");
+        if (shape.HasTextFrame)
+            shape.Text = bodyText(child(s, "txBody"));
+        bool isPlaceholder = false;
+        const Placeholder ph = placeholderOf(s, isPlaceholder);
+        if (!topOf(s, shape.Top) && isPlaceholder)
+            shape.Top = inheritance.inheritedTop(layout, ph);
+        if (isPlaceholder && isTitleType(ph.type) && slide.titleShape < 0)
+            slide.titleShape = static_cast<int>(slide.Shapes.size());
+        slide.Shapes.append(shape);
+    }
+    return true;
+}
+
+QString tooLarge(qint64 budget)
+{
+    return QStringLiteral("The presentation is too large to read: its slides hold more than %1 MB of text.")
+        .arg(budget / (1024 * 1024));
+}
+
+} // namespace
+
+DeckPackage ReadDeckPackage(const QString& path, const DeckReadOptions& options)
 {
     DeckPackage result;
-    const ZipPackage zip(path);
-    if (!zip.isOpen()) {
-        result.error = QStringLiteral("The file is not a presentation or it is damaged.");
+    ZipPackage zip(path);
+    zip.setBudget(options.maxBytes);
+    auto finish = [&](const QString& error) {
+        result.error = zip.overBudget() ? tooLarge(options.maxBytes) : error;
+        result.bytesRead = zip.bytesRead();
         return result;
-    }
+    };
+    if (!zip.isOpen())
+        return finish(QStringLiteral("The file is not a presentation or it is damaged."));
     const QString presentation = targetOfType(readRels(zip, QStringLiteral("")), "/officeDocument");
     pugi::xml_document pres;
-    if (presentation.isEmpty() || !parse(zip, presentation, pres) || !isNamed(pres.document_element(), "presentation")) {
-        result.error = QStringLiteral("The file is not a presentation or it is damaged.");
-        return result;
-    }
+    if (presentation.isEmpty() || !parse(zip, presentation, pres) || !isNamed(pres.document_element(), "presentation"))
+        return finish(QStringLiteral("The file is not a presentation or it is damaged."));
     const QHash<QString, Relationship> presRels = readRels(zip, presentation);
     Inheritance inheritance{zip, {}, {}};
 
+    // A slide list may name one part many times: each part is read once and its slide repeated.
+    QHash<QString, DeckSlide> read;
     const pugi::xml_node list = child(pres.document_element(), "sldIdLst");
     int position = 0;
     for (pugi::xml_node entry : list.children()) {
         if (!isNamed(entry, "sldId"))
             continue;
+        if (options.cancelled && options.cancelled()) {
+            result.cancelled = true;
+            return finish(QString());
+        }
         ++position;
-        DeckSlide slide;
+        qint64 id = 0;
         QString relId;
         for (pugi::xml_attribute a : entry.attributes()) {
             if (std::strcmp(a.name(), "id") == 0)
-                slide.SlideID = a.as_llong();
+                id = a.as_llong();
             else if (std::strcmp(localName(a.name()), "id") == 0)
                 relId = text(a.value());
         }
         const QString part = presRels.value(relId).target;
-        pugi::xml_document doc;
-        if (part.isEmpty() || !parse(zip, part, doc) || !isNamed(doc.document_element(), "sld")) {
-            result.error = QStringLiteral("The presentation is damaged: slide %1 cannot be read.").arg(position);
-            return result;
+        auto known = read.find(part);
+        if (known == read.end()) {
+            DeckSlide fresh;
+            if (!readSlide(zip, part, inheritance, fresh))
+                return finish(QStringLiteral("The presentation is damaged: slide %1 cannot be read.").arg(position));
+            known = read.insert(part, fresh);
         }
-        const pugi::xml_node root = doc.document_element();
-        const QString show = text(root.attribute("show").value());
-        slide.hidden = show == QLatin1String("0") || show == QLatin1String("false");
-        const pugi::xml_node cSld = child(root, "cSld");
-        slide.Name = text(cSld.attribute("name").value());
+        DeckSlide slide = *known;
+        slide.SlideID = id;
         if (slide.Name.isEmpty())
             slide.Name = QStringLiteral("Slide") + QString::number(position);
-        slide.AdvanceTime = advanceTimeOf(root);
-
-        const QString layout = targetOfType(readRels(zip, part), "/slideLayout");
-        for (const pugi::xml_node& s : shapesOf(child(cSld, "spTree"))) {
-            DeckShape shape;
-            const pugi::xml_node cNvPr = child(nonVisual(s), "cNvPr");
-            shape.AlternativeText = text(cNvPr.attribute("descr").value());
-            shape.HasTextFrame = isNamed(s, "sp");
-            if (shape.HasTextFrame)
-                shape.Text = bodyText(child(s, "txBody"));
-            bool isPlaceholder = false;
-            const Placeholder ph = placeholderOf(s, isPlaceholder);
-            if (!topOf(s, shape.Top) && isPlaceholder)
-                shape.Top = inheritance.inheritedTop(layout, ph);
-            if (isPlaceholder && isTitleType(ph.type) && slide.titleShape < 0)
-                slide.titleShape = static_cast<int>(slide.Shapes.size());
-            slide.Shapes.append(shape);
-        }
         result.deck.slides.append(slide);
         result.slideParts.append(part);
     }
-    return result;
+    return finish(QString());
 }
 
 bool CopyPackageShowingSlides(const QString& source, const QStringList& slideParts, const QString& target, QString* why)
@@ -498,7 +545,11 @@ bool CopyPackageShowingSlides(const QString& source, const QStringList& slidePar
     // byte as it was.
     static const QRegularExpression hidden(QStringLiteral("\\sshow\\s*=\\s*[\"'](0|false)[\"']"));
     std::vector<std::unique_ptr<QByteArray>> buffers;
+    QSet<QString> changed;
     for (const QString& part : slideParts) {
+        if (changed.contains(part))
+            continue;
+        changed.insert(part);
         QByteArray data;
         if (!zip.read(part, data))
             return failed(QStringLiteral("Slide %1 cannot be read.").arg(part));

@@ -87,6 +87,12 @@ def main():
             try:
                 reply(convert(desktop, json.loads(line)))
             except Exception as e:
+                if "disposed" in (type(e).__name__ + str(e)).lower():
+                    # The bridge went with LibreOffice: give its end a moment to be seen.
+                    try:
+                        office.wait(10)
+                    except Exception:
+                        pass
                 alive = office.poll() is None
                 reply({"ok": False, "error": (str(e) or e.__class__.__name__).splitlines()[0], "ended": not alive})
                 if not alive:

@@ -80,6 +80,19 @@ bool LibreOfficeService::isWarm() const
     return m_helper && m_helper->isStarted();
 }
 
+quint64 LibreOfficeService::memoryLimit() const
+{
+    return m_options.memoryLimitBytes > 0 ? m_options.memoryLimitBytes : ConverterMemoryLimit();
+}
+
+QString LibreOfficeService::stoppedWhileConverting() const
+{
+    // LibreOffice ends by itself when it reaches its memory limit (or a damaged file breaks it).
+    return QStringLiteral("LibreOffice stopped while converting the file: the file may be damaged, or it may need more "
+                          "than the %1 MB of memory a conversion may take.")
+        .arg(memoryLimit() / (1024 * 1024));
+}
+
 QString LibreOfficeService::privateFolder()
 {
     if (!m_folder) {
@@ -139,6 +152,8 @@ bool LibreOfficeService::ensureHelper(const std::function<bool()>& cancelled, Re
     ChildProcess::Options options;
     options.talk = true;
     options.errorFile = folder + QStringLiteral("/helper.log");
+    // The helper and the LibreOffice it starts each get the limit.
+    options.addressSpaceBytes = memoryLimit();
     QString why;
     if (!m_helper->start(m_options.python, {QStringLiteral("-I"), script, m_soffice, profile, pipe}, options, &why)) {
         // Without Debian's Python every conversion starts LibreOffice itself.
@@ -214,12 +229,14 @@ LibreOfficeService::Result LibreOfficeService::convertWarm(const QString& input,
         else if (w == ChildProcess::Wait::TimedOut)
             r.error = QStringLiteral("LibreOffice did not finish within %1 seconds.").arg(m_options.convertLimitMs / 1000);
         else
-            r.error = QStringLiteral("LibreOffice stopped while converting the file.");
+            r.error = stoppedWhileConverting();
         return r;
     }
     const QJsonObject answer = QJsonDocument::fromJson(line).object();
-    if (answer.value(QStringLiteral("ended")).toBool())
+    if (answer.value(QStringLiteral("ended")).toBool()) {
         stopHelper();
+        return failure(stoppedWhileConverting());
+    }
     if (!answer.value(QStringLiteral("ok")).toBool())
         return failure(answer.value(QStringLiteral("error")).toString(QStringLiteral("LibreOffice could not convert the file.")));
     if (!QFileInfo(output).isFile())
@@ -246,8 +263,13 @@ LibreOfficeService::Result LibreOfficeService::convertOnce(const QString& input,
                            QFileInfo(input).absoluteFilePath()};
     QString why;
     bool wasCancelled = false;
-    if (!RunProgram(m_soffice, args, m_options.startLimitMs + m_options.convertLimitMs, cancelled, &why, &wasCancelled)) {
-        Result r = failure(QStringLiteral("LibreOffice could not convert the file: %1").arg(why));
+    int code = 0;
+    if (!RunProgram(m_soffice, args, m_options.startLimitMs + m_options.convertLimitMs, cancelled, &why, &wasCancelled,
+                    memoryLimit(), &code)) {
+        // A LibreOffice ended by a signal (its memory limit reached, or broken by the file); the
+        // launcher passes a signal on as a status above 128.
+        Result r = failure(code < 0 || code > 128 ? stoppedWhileConverting()
+                               : QStringLiteral("LibreOffice could not convert the file: %1").arg(why));
         r.cancelled = wasCancelled;
         return r;
     }

@@ -28,6 +28,8 @@ public:
         bool keepRunning = true; // false: one LibreOffice run per conversion
         int startLimitMs = 180000;
         int convertLimitMs = 300000;
+        // The address space each LibreOffice process may take; 0 sizes it from the machine.
+        quint64 memoryLimitBytes = 0;
     };
 
     struct Result {
@@ -64,6 +66,8 @@ private:
     bool ensureHelper(const std::function<bool()>& cancelled, Result& failure);
     void stopHelper();
     QString privateFolder();
+    quint64 memoryLimit() const;
+    QString stoppedWhileConverting() const;
 
     Options m_options;
     QString m_soffice;

@@ -1,9 +1,12 @@
 #include "platform/OfficeDeckBackend.h"
 
 #include "model/FileTypes.h"
+#include "platform/BinaryPresentation.h"
 #include "platform/DeckPackage.h"
 #include "platform/LibreOfficeService.h"
+#include "platform/OpenDocumentSlides.h"
 #include "platform/PdfSlides.h"
+#include "resources/DeckLog.h"
 #include "resources/DeckTitles.h"
 
 #include <QFile>
@@ -33,6 +36,36 @@ bool isPackageExtension(const QString& ext)
             return true;
     }
     return false;
+}
+
+// LibreOffice's package numbers the slides of a binary deck 256, 257... and may drop the advance
+// times of binary and OpenDocument decks; the deck file itself keeps PowerPoint's slide ids and
+// the times. They are matched to the package's slides by order.
+void takeValuesOfTheDeckFile(const QString& path, DeckContainer container, Deck& deck)
+{
+    if (container == DeckContainer::Compound) {
+        const BinarySlides own = ReadBinarySlides(path);
+        if (!own.error.isEmpty() || own.slides.size() != deck.slides.size()) {
+            qCWarning(lcDeck) << "slide ids and times of" << path << "are LibreOffice's:" << own.error << own.slides.size()
+                              << "slides listed for" << deck.slides.size();
+            return;
+        }
+        for (int i = 0; i < own.slides.size(); ++i) {
+            deck.slides[i].SlideID = own.slides.at(i).SlideID;
+            deck.slides[i].AdvanceTime = own.slides.at(i).AdvanceTime;
+        }
+        return;
+    }
+    const OpenDocumentTimes own = ReadOpenDocumentTimes(path);
+    if (!own.error.isEmpty())
+        return; // not an OpenDocument presentation
+    if (own.seconds.size() != deck.slides.size()) {
+        qCWarning(lcDeck) << "advance times of" << path << "are LibreOffice's:" << own.seconds.size() << "pages for"
+                          << deck.slides.size() << "slides";
+        return;
+    }
+    for (int i = 0; i < own.seconds.size(); ++i)
+        deck.slides[i].AdvanceTime = own.seconds.at(i);
 }
 
 DeckOutcome cancelledOutcome()
@@ -100,13 +133,21 @@ DeckOutcome OfficeDeckBackend::convert(const DeckJob& job, const std::function<v
     if (progress)
         progress(0.15);
 
-    const DeckPackage read = ReadDeckPackage(package);
+    DeckReadOptions reading;
+    reading.cancelled = cancelled;
+    reading.maxBytes = m_limits.deckBytes;
+    const DeckPackage read = ReadDeckPackage(package, reading);
+    if (read.cancelled)
+        return cancelledOutcome();
     if (!read.error.isEmpty())
         return DeckOutcome::failure(read.error);
     if (read.deck.slides.isEmpty())
         return DeckOutcome::failure(QStringLiteral("The presentation has no slides."));
     if (cancelled && cancelled())
         return cancelledOutcome();
+    Deck deck = read.deck;
+    if (package != job.deckPath)
+        takeValuesOfTheDeckFile(job.deckPath, container, deck);
 
     // Slides hidden in the slide show still get their picture: they are shown in the copy that
     // LibreOffice draws, and the export is told to draw hidden slides too.
@@ -130,7 +171,7 @@ DeckOutcome OfficeDeckBackend::convert(const DeckJob& job, const std::function<v
         return cancelledOutcome();
     if (!r.ok)
         return DeckOutcome::failure(QStringLiteral("Its slides could not be drawn (%1).").arg(r.error));
-    return render(job, pdf, read.deck, part(progress, 0.6, 1.0), cancelled);
+    return render(job, pdf, std::move(deck), part(progress, 0.6, 1.0), cancelled);
 }
 
 DeckOutcome OfficeDeckBackend::convertPdf(const DeckJob& job, const std::function<void(double)>& progress,

@@ -10,11 +10,14 @@ class LibreOfficeService;
 // slides, their order, ids, names, shapes and advance times; LibreOffice turns .ppt, .pps and
 // .odp decks into that package and draws every slide into a PDF (hidden slides included, checked
 // page for page); poppler draws the PDF pages as pictures, pdftocairo as SVG for slide pages.
+// The slide ids and advance times of a .ppt/.pps deck, and the advance times of an .odp deck, are
+// read from the deck file itself, since LibreOffice's package renumbers or rounds them.
 // A PDF deck needs no LibreOffice: each page is a slide, its text lines its shapes.
 class OfficeDeckBackend : public DeckBackend {
 public:
     struct Limits {
         int pageMs = 60000; // drawing one slide page
+        qint64 deckBytes = 256ll * 1024 * 1024; // uncompressed bytes read from a deck's package
     };
 
     explicit OfficeDeckBackend(LibreOfficeService& office);

@@ -288,7 +288,7 @@ bool RenderSlidePages(const QString& pdf, const QStringList& files, const QStrin
         const QString svgPath = scratch.filePath(QStringLiteral("page%1.svg").arg(i + 1));
         const QString page = QString::number(i + 1);
         if (!RunProgram(pdftocairo, {QStringLiteral("-svg"), QStringLiteral("-f"), page, QStringLiteral("-l"), page, pdf, svgPath},
-                        limitMs, cancelled, reason))
+                        limitMs, cancelled, reason, nullptr, ConverterMemoryLimit()))
             return false;
         QFile svg(svgPath);
         const QByteArray html = svg.open(QIODevice::ReadOnly) ? SlidePageHtml(svg.readAll(), titles.value(i)) : QByteArray();

@@ -24,7 +24,7 @@ namespace kalvio {
 namespace {
 
 // Raised whenever what the converter writes changes, so that older entries are not taken.
-constexpr int kEntryVersion = 1;
+constexpr int kEntryVersion = 2;
 const char* const kManifest = "manifest.json";
 
 QString hashOfFile(const QString& path)

@@ -22,14 +22,17 @@ QString CleanTitleText(const QString& text)
 QString findshapes(const DeckSlide& slide)
 {
     // The running minimum is a 16-bit whole number: a shape's top is rounded when it is kept, and
-    // a later shape must be strictly higher than that rounded value to replace it.
+    // a later shape must be strictly higher than that rounded value to replace it. Its own top is
+    // rounded the same way before the comparison, so that two shapes at the same top that is not
+    // a whole number (62.99 pt) keep the first, as equal tops must.
     qint16 minimum = 10000;
     const DeckShape* kept = nullptr;
     for (const DeckShape& shape : slide.Shapes) {
         if (!shape.HasTextFrame || shape.Text.isEmpty())
             continue;
-        if (shape.Top < minimum) {
-            minimum = static_cast<qint16>(std::clamp(roundHalfEven(shape.Top), -32768.0, 32767.0));
+        const auto top = static_cast<qint16>(std::clamp(roundHalfEven(shape.Top), -32768.0, 32767.0));
+        if (top < minimum) {
+            minimum = top;
             kept = &shape;
         }
     }

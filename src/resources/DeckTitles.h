@@ -21,7 +21,7 @@ QString CleanTitleText(const QString& text);
 
 // Title of a slide without a title placeholder: the text of its highest shape that has text (the
 // first of equally high shapes wins; the running minimum starts at 10000 and is kept as a whole
-// number), or "TITLE" when no shape has text.
+// number, and each top is rounded alike before it is compared), or "TITLE" when no shape has text.
 QString findshapes(const DeckSlide& slide);
 
 // The slide's title: its title placeholder's text (or alternative text when the placeholder has no

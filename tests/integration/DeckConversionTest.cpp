@@ -194,11 +194,12 @@ TEST(DeckConversion, PowerPointStyleDeckGivesTitlesIdsTimesAndPictures)
 
 TEST(DeckConversion, LibreOfficeDecksInEachPictureFormat)
 {
+    // LibreOffice's binary writer stores the 12 s of slide 5 as 12288 in a field of milliseconds.
     const struct {
         const char* deck;
         const char* format;
-        bool keepsTiming;
-    } cases[] = {{"libreoffice-titles.pptx", "jpg", true}, {"libreoffice-titles.odp", "gif", true}, {"libreoffice-titles.ppt", "png", false}};
+        float timed;
+    } cases[] = {{"libreoffice-titles.pptx", "jpg", 12.0f}, {"libreoffice-titles.odp", "gif", 12.0f}, {"libreoffice-titles.ppt", "png", 12.288f}};
     const QStringList topics{"Results 2008", "TITLE", "slide3", "Left", "Timed", "Hidden slide"};
     for (const auto& k : cases) {
         const QString deck = DeckFixture(QLatin1String(k.deck));
@@ -216,10 +217,55 @@ TEST(DeckConversion, LibreOfficeDecksInEachPictureFormat)
             expectPicture(item->strSynFile, QLatin1String(k.format));
         }
         EXPECT_EQ(seen, topics) << k.deck;
-        if (k.keepsTiming) {
-            EXPECT_EQ(c.project.colSlideSyn.Item(5)->sngAdvTime, 12.0f) << k.deck;
-        }
+        EXPECT_FLOAT_EQ(c.project.colSlideSyn.Item(5)->sngAdvTime, k.timed) << k.deck;
+        EXPECT_EQ(c.project.colSlideSyn.Item(4)->sngAdvTime, 0.0f) << k.deck;
         EXPECT_GT(inkShare(QImage(c.project.colSlideSyn.Item(6)->strSynFile)), 0.002) << k.deck << ": the hidden slide";
+    }
+}
+
+TEST(DeckConversion, BinaryAndOpenDocumentDecksKeepTheirOwnSlideIdsAndTimes)
+{
+    // PowerPoint's slide ids are seldom 256, 257...: a copy of the binary deck gets others in its
+    // slide list, the list container of instance 0 (header 0F 00 F0 0F; masters and notes have
+    // lists of other instances), whose entries start with the header 00 00 F3 03 14 00 00 00.
+    QTemporaryDir dir;
+    QByteArray bytes = head(DeckFixture(QStringLiteral("timed.ppt")), 1 << 24);
+    const qsizetype list = bytes.indexOf(QByteArray("\x0F\x00\xF0\x0F", 4));
+    ASSERT_GE(list, 0);
+    ASSERT_EQ(bytes.indexOf(QByteArray("\x0F\x00\xF0\x0F", 4), list + 1), -1);
+    const QByteArray entry("\x00\x00\xF3\x03\x14\x00\x00\x00", 8);
+    QList<qsizetype> entries;
+    for (qsizetype at = bytes.indexOf(entry, list); at >= 0 && entries.size() < 3; at = bytes.indexOf(entry, at + 1))
+        entries.append(at);
+    ASSERT_EQ(entries.size(), 3);
+    const quint32 ids[] = {300, 270, 1000};
+    for (int i = 0; i < 3; ++i)
+        qToLittleEndian<quint32>(ids[i], bytes.data() + entries.at(i) + 8 + 12);
+    const QString ppt = dir.filePath(QStringLiteral("timed.ppt"));
+    QFile f(ppt);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+
+    // LibreOffice's binary writer keeps seconds times 1024 in a field of milliseconds (6 s for
+    // the 5.5 s it rounds); OpenDocument keeps 5.5 s, which LibreOffice's own export rounds.
+    const struct {
+        QString deck;
+        qint16 ids[3];
+        float times[3];
+    } cases[] = {{ppt, {300, 270, 1000}, {6.144f, 0, 8.192f}},
+                 {DeckFixture(QStringLiteral("timed.odp")), {256, 257, 258}, {5.5f, 0, 8}}};
+    for (const auto& k : cases) {
+        RealConversion c(QStringLiteral("png"));
+        ASSERT_TRUE(c.convert(k.deck)) << k.deck.toStdString() << ": " << c.message().toStdString();
+        ASSERT_EQ(c.project.colSlideSyn.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const clsSlideSyn* item = c.project.colSlideSyn.Item(i + 1);
+            EXPECT_EQ(item->intPPTNum, k.ids[i]) << k.deck.toStdString() << " " << i;
+            EXPECT_FLOAT_EQ(item->sngAdvTime, k.times[i]) << k.deck.toStdString() << " " << i;
+            expectPicture(item->strSynFile, QStringLiteral("png"));
+        }
+        EXPECT_EQ(c.topics().replaceInStrings(QRegularExpression(QStringLiteral(" $")), QString()),
+                  (QStringList{"Opening", "Manual", "Closing"}));
     }
 }
 

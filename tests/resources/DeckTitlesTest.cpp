@@ -50,6 +50,9 @@ TEST(DeckTitles, TitleOfEachKindOfSlide)
         // The running minimum is a whole number: 100.4 is kept as 100, and 100.2 is not below it.
         {"the kept top is rounded (lower stays)", slideOf({box("First", 100.4), box("Second", 100.2)}), "First"},
         {"the kept top is rounded (higher wins)", slideOf({box("First", 100.6), box("Second", 100.4)}), "Second"},
+        // Equally high shapes whose top is not a whole number: the first still wins.
+        {"the first of equally high texts wins off whole points", slideOf({box("Left", 62.99), box("Right", 62.99)}), "Left"},
+        {"a higher top rounding to the kept value does not win", slideOf({box("First", 62.99), box("Second", 62.6)}), "First"},
         {"tops from 10000 on never count", slideOf({box("Far", 10000)}), "TITLE"},
         {"line ends in a found title", slideOf({box("Two\rlines", 5)}), "Two lines"},
     };

@@ -102,6 +102,23 @@ def road_deck(desktop):
     return doc
 
 
+# Rehearsed timings, one of them not a whole number of seconds: (title, seconds or None for a
+# slide that waits for a click).
+TIMED_SLIDES = [("Opening", 5.5), ("Manual", None), ("Closing", 8)]
+
+
+def timed_deck(desktop):
+    doc = desktop.loadComponentFromURL("private:factory/simpress", "_blank", 0, (prop("Hidden", True),))
+    pages = Pages(doc)
+    for title, seconds in TIMED_SLIDES:
+        page = pages.next(CONTENT_LAYOUT)
+        shape_of(page, "TitleTextShape").setString(title)
+        if seconds is not None:
+            page.Change = 1
+            page.HighResDuration = seconds
+    return doc
+
+
 def bench_deck(desktop, count):
     doc = desktop.loadComponentFromURL("private:factory/simpress", "_blank", 0, (prop("Hidden", True),))
     pages = Pages(doc)
@@ -160,6 +177,10 @@ def main():
             store(doc, os.path.join(out, "libreoffice-protected.odp"), "impress8", password="secret")
             store(doc, os.path.join(out, "libreoffice-protected.pdf"), "impress_pdf_Export",
                   filter_data={"EncryptFile": True, "DocumentOpenPassword": "secret"})
+            doc.close(True)
+            doc = timed_deck(desktop)
+            store(doc, os.path.join(out, "timed.odp"), "impress8")
+            store(doc, os.path.join(out, "timed.ppt"), "MS PowerPoint 97")
             doc.close(True)
             doc = road_deck(desktop)
             store(doc, os.path.join(out, "road.pptx"), "Impress MS PowerPoint 2007 XML")
