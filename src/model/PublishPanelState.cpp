@@ -51,6 +51,7 @@ void PublishPanelState::loadFromRecords(const udtWebPublish& web, const udtMedia
     v.strWebUserName = web.strUser;
     v.strWebPwd = web.strPassword;
     v.strWebFTPDir = web.strDir;
+    v.chkWebRequireTls = web.blnRequireTls;
     v.chkVideoToAnothor = media.blnFTP;
     v.strMediaUrl = media.strUrl;
     v.strMediaSite = media.strServer;
@@ -58,6 +59,7 @@ void PublishPanelState::loadFromRecords(const udtWebPublish& web, const udtMedia
     v.strMediaUserName = media.strUser;
     v.strMediaPwd = media.strPassword;
     v.strMediaFTPDir = media.strDir;
+    v.chkMediaRequireTls = media.blnRequireTls;
     setValues(v);
 }
 
@@ -65,14 +67,14 @@ udtWebPublish PublishPanelState::webRecord() const
 {
     const auto& v = m_values;
     return {v.optWebFTP, v.strWebUrl, v.strWebSavePath, v.strWebSite, v.strWebPort,
-            v.strWebUserName, v.strWebPwd, v.strWebFTPDir};
+            v.strWebUserName, v.strWebPwd, v.strWebFTPDir, v.chkWebRequireTls};
 }
 
 udtMediaPublish PublishPanelState::mediaRecord() const
 {
     const auto& v = m_values;
     return {v.chkVideoToAnothor, v.strMediaUrl, v.strMediaSavePath, v.strMediaSite, v.strMediaPort,
-            v.strMediaUserName, v.strMediaPwd, v.strMediaFTPDir};
+            v.strMediaUserName, v.strMediaPwd, v.strMediaFTPDir, v.chkMediaRequireTls};
 }
 
 } // namespace kalvio

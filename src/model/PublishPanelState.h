@@ -20,6 +20,7 @@ struct PublishPanelValues {
     QString strWebPwd;
     QString strWebPort = QStringLiteral("21");
     QString strWebFTPDir;
+    bool chkWebRequireTls = true;      // "Require encryption (FTPS)"
     // "Video URL" and "Video/Audio"
     QString strMediaUrl;
     bool chkVideoToAnothor = false;
@@ -30,6 +31,7 @@ struct PublishPanelValues {
     QString strMediaPwd;
     QString strMediaPort = QStringLiteral("21");
     QString strMediaFTPDir;
+    bool chkMediaRequireTls = true;
     QString strMediaSavePath;
     bool optMediaFTP = false;          // false: "Local or Shared network location " is selected
     // Frames shown

@@ -22,6 +22,9 @@ struct udtPublish {
     QString strUser;
     QString strPassword;
     QString strDir;
+    // Refuse an FTP server that does not encrypt (FTPS) before the password is sent. On for a
+    // new project; a project file that predates the setting reads as off (TLS when offered).
+    bool blnRequireTls = true;
     bool operator==(const udtPublish&) const = default;
 };
 using udtWebPublish = udtPublish;

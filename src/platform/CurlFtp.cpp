@@ -125,11 +125,14 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &cFTP::onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    // TLS whenever the server offers it; a server without it is spoken to in plain FTP.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // Required: no TLS, no login. Otherwise TLS whenever the server offers it, and a server
+    // without it is spoken to in plain FTP (the caller tells the author).
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(m_requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, m_pin.isEmpty() ? 2L : 0L);
+    if (!m_caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(m_caFile).constData());
     curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &cFTP::onSslContext);
     curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, this);
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
@@ -175,10 +178,23 @@ bool cFTP::connectAndLogin(const QString& label)
             rc = perform(request);
         }
     }
+    if (rc == CURLE_USE_SSL_FAILED) {
+        // Said before the login: the server never saw the user name or the password.
+        recordLocal(rc, label,
+                    QStringLiteral("The server does not offer encryption (FTPS), which is required for this site; "
+                                   "the password was not sent."));
+        return false;
+    }
     if (rc != CURLE_OK) {
         recordFailure(rc, label);
         return false;
     }
+    // "234" answers AUTH TLS alone: the server took up TLS before the login. A server that
+    // refused it (or never heard it) was spoken to in clear.
+    const QList<FtpReply>& replies = m_replies.replies();
+    m_encrypted = std::any_of(replies.begin(), replies.end(), [](const FtpReply& reply) { return reply.code == 234; });
+    if (!m_encrypted)
+        qCWarning(lcFtp) << "the connection to" << m_server << "is not encrypted";
     char* entry = nullptr;
     curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry);
     const QString folder = entry ? QString::fromUtf8(entry) : QString();
@@ -196,6 +212,7 @@ void cFTP::CloseConnection()
     m_curl = nullptr;
     m_multi = nullptr;
     m_mlsd.reset();
+    m_encrypted = false;
     m_loginFolder = m_current = QStringLiteral("/");
 }
 

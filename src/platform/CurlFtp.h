@@ -30,9 +30,10 @@ struct CurlFtpTimeouts {
 // connection open between operations, so a whole publication runs over one login. Every command
 // and transfer names its remote path in full (libcurl's no-CWD method), from the current folder
 // this class keeps, so nothing depends on where the server's own current folder happens to be.
-// TLS is used whenever the server offers it (AUTH TLS, protected data connections), with the
-// certificate checked; a certificate that fails the check is put to the FtpCertificateTrust and,
-// when trusted, accepted for the rest of the session by its exact fingerprint only.
+// TLS is used whenever the server offers it (AUTH TLS, protected data connections), or demanded
+// before the login when encryption is required, with the certificate and the host name checked;
+// a certificate that fails either check is put to the FtpCertificateTrust and, when trusted,
+// accepted for the rest of the session by its exact fingerprint only.
 class cFTP final : public FtpSession {
 public:
     explicit cFTP(CurlFtpTimeouts timeouts = {});
@@ -49,6 +50,11 @@ public:
                         const QString& sPort) override;
     void CloseConnection() override;
     bool isConnected() const override { return m_curl != nullptr; }
+    void setRequireEncryption(bool required) override { m_requireTls = required; }
+    bool isEncrypted() const override { return m_curl != nullptr && m_encrypted; }
+    // The certificate authorities trusted instead of the system's (a PEM file), e.g. a private
+    // network's own; "" for the system's.
+    void setCertificateAuthorities(const QString& pemFile) { m_caFile = pemFile; }
 
     bool SetFTPDirectory(const QString& sDir) override;
     QString GetFTPDirectory() override;
@@ -130,6 +136,9 @@ private:
     CURLM* m_multi = nullptr;
     bool m_ascii = true;    // a new session transfers as text
     bool m_passive = false; // and opens data connections actively, until the caller chooses
+    bool m_requireTls = false;
+    bool m_encrypted = false; // the login of the open connection went under TLS
+    QString m_caFile;
     QString m_server;
     QByteArray m_host; // as it stands in URLs
     int m_port = 21;

@@ -190,6 +190,7 @@ bool PrjOpen(Project& project, const QString& path, const QByteArray& bytes, Pro
         position = intSectionPos;
         for (udtPublish* record : {&project.udtWebPublish_, &project.udtMediaPublish_}) {
             record->blnFTP = readInt16(bytes, position) != 0;
+            record->blnRequireTls = false; // the older layout knows no such setting: TLS when offered
             record->strUrl = ReadBinString(bytes, position, codePage);
             record->strSavePath = ReadBinString(bytes, position, codePage);
             record->strServer = ReadBinString(bytes, position, codePage);

@@ -200,6 +200,7 @@ void ProjectLoader::applyWebPublish()
     v.strWebPwd = web.strPassword;
     v.strWebPort = web.strPort;
     v.strWebFTPDir = web.strDir;
+    v.chkWebRequireTls = web.blnRequireTls;
     // Unticking "Anonymous" only enables the login boxes again.
     if (v.optWebFTP && !v.strWebUserName.isEmpty())
         v.chkWebAnonymous = false;
@@ -226,6 +227,7 @@ void ProjectLoader::applyMediaPublish()
     v.strMediaPwd = media.strPassword;
     v.strMediaPort = media.strPort;
     v.strMediaFTPDir = media.strDir;
+    v.chkMediaRequireTls = media.blnRequireTls;
     v.strMediaSavePath = media.strSavePath;
     if (v.chkVideoToAnothor && !v.strMediaUserName.isEmpty())
         v.chkVideoAnonymous = false;

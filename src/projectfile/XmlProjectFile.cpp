@@ -157,10 +157,18 @@ void readSyncRecords(pugi::xml_node root, Project& project, ProjectLoader& loade
 void readPublish(pugi::xml_node root, Project& project, ProjectLoader& loader)
 {
     const pugi::xml_node publish = firstDescendant(root, "PublishInfo");
-    if (!publish)
-        return;
-    const QString unknown = QStringLiteral("???");
     udtWebPublish& web = project.udtWebPublish_;
+    udtMediaPublish& media = project.udtMediaPublish_;
+    // A file written before encryption could be required keeps what it was written for: TLS
+    // when the server offers it, plain FTP otherwise.
+    web.blnRequireTls = media.blnRequireTls = false;
+    if (!publish) {
+        PublishPanelValues v = project.publishPanel.values();
+        v.chkWebRequireTls = v.chkMediaRequireTls = false;
+        project.publishPanel.setValues(v);
+        return;
+    }
+    const QString unknown = QStringLiteral("???");
     readBoolean(publish, "WebLocal", web.blnFTP);
     web.strUrl = ReadChildText(publish, "WebUrl", unknown);
     web.strSavePath = ReadChildText(publish, "WebSavePath", unknown);
@@ -169,9 +177,9 @@ void readPublish(pugi::xml_node root, Project& project, ProjectLoader& loader)
     web.strPassword = ReadChildText(publish, "WebPwd", unknown);
     web.strPort = ReadChildText(publish, "WebPort", unknown);
     web.strDir = ReadChildText(publish, "WebUpDir", unknown);
+    readBoolean(publish, "WebRequireTls", web.blnRequireTls);
     loader.applyWebPublish();
 
-    udtMediaPublish& media = project.udtMediaPublish_;
     readBoolean(publish, "MediaLocal", media.blnFTP);
     media.strUrl = ReadChildText(publish, "MediaUrl", unknown);
     media.strServer = ReadChildText(publish, "MediaServer", unknown);
@@ -179,6 +187,7 @@ void readPublish(pugi::xml_node root, Project& project, ProjectLoader& loader)
     media.strPassword = ReadChildText(publish, "MediaPwd", unknown);
     media.strPort = ReadChildText(publish, "MediaPort", unknown);
     media.strDir = ReadChildText(publish, "MediaUpDir", unknown);
+    readBoolean(publish, "MediaRequireTls", media.blnRequireTls);
     loader.applyMediaPublish();
 }
 
@@ -293,6 +302,7 @@ QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
     AppendXmlElement(publish, "MediaPwd", QString());
     AppendXmlElement(publish, "MediaPort", media.strPort);
     AppendXmlElement(publish, "MediaUpDir", media.strDir);
+    AppendXmlElement(publish, "MediaRequireTls", boolText(media.blnRequireTls));
     AppendXmlElement(publish, "WebLocal", boolText(web.blnFTP));
     AppendXmlElement(publish, "WebUrl", web.strUrl);
     AppendXmlElement(publish, "WebSavePath", web.strSavePath);
@@ -301,6 +311,7 @@ QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
     AppendXmlElement(publish, "WebPwd", QString());
     AppendXmlElement(publish, "WebPort", web.strPort);
     AppendXmlElement(publish, "WebUpDir", web.strDir);
+    AppendXmlElement(publish, "WebRequireTls", boolText(web.blnRequireTls));
 
     StringWriter writer;
     doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

@@ -36,4 +36,11 @@ QString internetErrorText(const FtpError& error, const QString& label)
     return ftpErrorText(relabelled);
 }
 
+QString ftpClearTextNotice(const QString& server)
+{
+    return QStringLiteral("The connection to %1 is not encrypted: the user name, the password and the files were "
+                          "sent in clear text. Tick \"Require encryption (FTPS)\" to refuse servers without it.")
+        .arg(server);
+}
+
 } // namespace kalvio

@@ -33,4 +33,8 @@ QString ftpErrorText(const FtpError& error);
 // server refused; otherwise the ftpErrorText form under `label`.
 QString internetErrorText(const FtpError& error, const QString& label);
 
+// Told once a login to `server` went over a connection without encryption: the password and
+// the files crossed the network in clear text.
+QString ftpClearTextNotice(const QString& server);
+
 } // namespace kalvio

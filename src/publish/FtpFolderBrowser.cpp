@@ -9,8 +9,8 @@ namespace kalvio {
 FtpFolderBrowser::Login FtpFolderBrowser::loginFor(const PublishPanelValues& panel, FtpSite site)
 {
     if (site == FtpSite::Web)
-        return {panel.strWebSite, panel.strWebUserName, panel.strWebPwd, panel.strWebPort};
-    return {panel.strMediaSite, panel.strMediaUserName, panel.strMediaPwd, panel.strMediaPort};
+        return {panel.strWebSite, panel.strWebUserName, panel.strWebPwd, panel.strWebPort, panel.chkWebRequireTls};
+    return {panel.strMediaSite, panel.strMediaUserName, panel.strMediaPwd, panel.strMediaPort, panel.chkMediaRequireTls};
 }
 
 FtpFolderBrowser::FtpFolderBrowser(FtpSite strFtpBrowseTarget, Login login, FtpSessionFactory factory,
@@ -64,6 +64,7 @@ void FtpFolderBrowser::ConnectAndListRoot()
     m_ftp = m_factory();
     m_ftp->setCertificateTrust(m_trust);
     m_ftp->SetModePassive();
+    m_ftp->setRequireEncryption(m_login.requireTls);
     bool ok = false;
     network([&] { ok = m_ftp->OpenConnection(m_login.server, m_login.user, m_login.password, m_login.port); });
     if (!ok) {
@@ -76,6 +77,8 @@ void FtpFolderBrowser::ConnectAndListRoot()
         return;
     }
     m_globals.blnFtpConnected = true;
+    if (!m_ftp->isEncrypted())
+        m_prompter.message(ftpClearTextNotice(m_login.server), PromptButtons::Ok, PromptIcon::Warning);
     m_server = m_login.server;
     AddFolderNodes(m_server);
     if (ListRemoteFolder(QString()) && !m_entries.isEmpty())
@@ -255,8 +258,12 @@ void FtpFolderBrowser::ErrorOut(const FtpError& error, const QString& szCallFunc
         ShowInternetError(m_prompter, error, szCallFunction);
     const QString question = szCallFunction + QStringLiteral(" Err: ") + QString::number(error.code) + QLatin1Char('\n')
         + QStringLiteral("Close Connection and Session?");
-    if (m_prompter.message(question, PromptButtons::YesNo, PromptIcon::None) == PromptAnswer::Yes)
-        CloseBrowserSession(); // the dialog stays open with Connect still disabled
+    if (m_prompter.message(question, PromptButtons::YesNo, PromptIcon::None) == PromptAnswer::Yes) {
+        CloseBrowserSession();
+        // The dialog stays open; without a connection, Connect is the author's only way on.
+        m_connectEnabled = true;
+        emit changed();
+    }
 }
 
 } // namespace kalvio

@@ -26,6 +26,7 @@ public:
 
     struct Login {
         QString server, user, password, port;
+        bool requireTls = true; // "Require encryption (FTPS)" of the site
     };
     // The boxes of the site the browse button stands beside.
     static Login loginFor(const PublishPanelValues& panel, FtpSite site);

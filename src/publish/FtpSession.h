@@ -60,6 +60,13 @@ public:
     virtual void SetModeActive() = 0;
     virtual void SetModePassive() = 0;
 
+    // Whether the connections that follow must be encrypted (FTPS, "AUTH TLS"). Required: a server
+    // that does not take up TLS is refused before the user name and password are sent. Not
+    // required (a new session): TLS when the server offers it, plain FTP otherwise.
+    virtual void setRequireEncryption(bool required) = 0;
+    // True while the open connection runs under TLS; false in plain FTP or when not connected.
+    virtual bool isEncrypted() const = 0;
+
     // Connects and logs in (an empty user logs in anonymously); an open connection is closed
     // first. An empty port text means 21. False with the reason ("InternetConnect") on failure.
     virtual bool OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword,

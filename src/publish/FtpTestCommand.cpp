@@ -45,18 +45,23 @@ void FtpTestCommand::TestFTP(FtpSite site, const PublishPanelValues& panel)
     std::unique_ptr<FtpSession> ftp = m_factory();
     ftp->setCertificateTrust(m_trust);
     ftp->SetModePassive();
+    ftp->setRequireEncryption(web ? panel.chkWebRequireTls : panel.chkMediaRequireTls);
     bool ok = false;
+    bool encrypted = false;
     runNetworkStep(m_runner, QStringLiteral("Testing the FTP connection"), [&] {
         ok = ftp->OpenConnection(server, web ? panel.strWebUserName : panel.strMediaUserName,
                                  web ? panel.strWebPwd : panel.strMediaPwd, web ? panel.strWebPort : panel.strMediaPort);
+        encrypted = ftp->isEncrypted();
         // A test needs no lasting connection: it ends here rather than idling until the server
         // drops it.
         ftp->CloseConnection();
     });
     m_globals.blnFtpConnected = ok;
-    if (ok)
+    if (ok) {
         m_prompter.message(QStringLiteral("Test OK!"), PromptButtons::Ok, PromptIcon::None);
-    else
+        if (!encrypted)
+            m_prompter.message(ftpClearTextNotice(server), PromptButtons::Ok, PromptIcon::Warning);
+    } else
         ShowInternetError(m_prompter, ftp->lastError(), QStringLiteral("InternetConnect"));
 }
 

@@ -1,5 +1,6 @@
 #include "publish/PublicationUpload.h"
 
+#include "publish/FtpProtocol.h"
 #include "publish/FtpUploader.h"
 #include "util/Prompter.h"
 
@@ -61,6 +62,7 @@ bool PublicationUploadTask::uploadTo(const udtPublish& login, FtpSite site, Task
 {
     std::unique_ptr<FtpSession> ftp = m_factory();
     ftp->setCertificateTrust(m_trust);
+    ftp->setRequireEncryption(login.blnRequireTls);
     ftp->setCancelCheck([&context] { return context.cancelRequested(); });
     ftp->SetModePassive();
     ftp->SetTransferBinary();
@@ -75,26 +77,32 @@ bool PublicationUploadTask::uploadTo(const udtPublish& login, FtpSite site, Task
         return false;
     }
     (site == FtpSite::Web ? m_webConnected : m_mediaConnected) = true;
+    if (!ftp->isEncrypted()) {
+        m_clearText.append(login.strServer);
+        m_prompter.message(ftpClearTextNotice(login.strServer), PromptButtons::Ok, PromptIcon::Warning);
+    }
 
     TaskUploadDisplay display(context, m_prompter);
     FtpUploader uploader(*ftp, display, [&context] { return context.cancelRequested(); });
     const QString& D = m_job.localFolder;
-    const QString dir = login.strDir;
+    // Every folder of the publication is named in full from the login folder: a relative remote
+    // folder ("public_html") starts there, an empty one is the login folder itself, wherever the
+    // previous step left the session's current folder.
+    const QString dir = ftpResolvePath(ftp->loginFolder(), login.strDir);
     if (site == FtpSite::Web) {
-        if (dir.isEmpty() || ftp->SetFTPDirectory(dir)) {
+        if (ftp->SetFTPDirectory(dir)) {
             uploader.uploadFile(D + QStringLiteral("/index.htm"), QStringLiteral("index.htm"));
             uploader.uploadFile(D + QLatin1Char('/') + m_job.playlistName, m_job.playlistName);
             // The script form of the playlist, which the pages read when opened from disk.
             if (QFileInfo::exists(D + QStringLiteral("/playlist.js")))
                 uploader.uploadFile(D + QStringLiteral("/playlist.js"), QStringLiteral("playlist.js"));
             if (!uploader.stopped()) {
-                ftp->CreateFTPDirectory(QStringLiteral("web"));
-                uploader.UploadFolder(D + QStringLiteral("/web"), dir + QStringLiteral("/web"));
+                ftp->CreateFTPDirectory(ftpResolvePath(dir, QStringLiteral("web"))); // it may exist already
+                uploader.UploadFolder(D + QStringLiteral("/web"), ftpResolvePath(dir, QStringLiteral("web")));
             }
             if (!m_job.chkVideoToAnothor && !uploader.stopped()) {
-                ftp->SetFTPDirectory(dir);
-                ftp->CreateFTPDirectory(QStringLiteral("video"));
-                uploader.UploadFolder(D + QStringLiteral("/video"), dir + QStringLiteral("/video"));
+                ftp->CreateFTPDirectory(ftpResolvePath(dir, QStringLiteral("video")));
+                uploader.UploadFolder(D + QStringLiteral("/video"), ftpResolvePath(dir, QStringLiteral("video")));
             }
         } else {
             // Not into some other folder: the publication would land where nobody looks for it.

@@ -27,6 +27,8 @@ struct PublicationUpload {
 // Runs off the user-interface thread. Every message goes through the prompter given (a
 // PrompterRelay in the application): "FTP connection failed!" with the reason when a server
 // cannot be reached or refuses the login, and each failed file or folder with its error text.
+// A login that went without encryption is told at once ("not encrypted"). A server that does not
+// encrypt while the record requires it is refused before the password is sent.
 // The progress is that of the file being sent, with "Uploading: " + its name. Cancel stops after
 // the current step, removes the part of the file the server had received and closes the
 // connection; the local work folder is only read, never changed.
@@ -43,6 +45,8 @@ public:
     bool mediaConnected() const { return m_mediaConnected; }
     const QStringList& sentFiles() const { return m_sent; }     // "server:remote path"
     const QStringList& failedFiles() const { return m_failed; } // the same, for what was not sent
+    // The servers whose login and files went without encryption (each was told to the author).
+    const QStringList& clearTextServers() const { return m_clearText; }
     // One line on what reached the servers, e.g. "12 files uploaded, 1 failed."
     QString summary() const;
 
@@ -58,6 +62,7 @@ private:
     bool m_cancelled = false;
     QStringList m_sent;
     QStringList m_failed;
+    QStringList m_clearText;
 };
 
 } // namespace kalvio

@@ -97,15 +97,17 @@ struct FtpFrameNames {
     const char* folderLabel;
     const char* test;   // "TestFTP"
     const char* browse; // the folder browse button
+    const char* requireTls; // "Require encryption (FTPS)"
 };
 
 inline constexpr FtpFrameNames kWebFtp = {"chkWebAnonymous", "strWebSite", "strWebUserName", "strWebPwd", "strWebPort",
                                           "strWebFTPDir",    "lblWebSite", "lblWebUserName", "lblWebPwd", "lblWebPort",
-                                          "lblWebFTPDir",    "cmdWebTestFTP", "cmdFTPBrowse0"};
+                                          "lblWebFTPDir",    "cmdWebTestFTP", "cmdFTPBrowse0",
+                                          "chkWebRequireTls"};
 inline constexpr FtpFrameNames kMediaFtp = {"chkVideoAnonymous", "strMediaSite",  "strMediaUserName", "strMediaPwd",
                                             "strMediaPort",      "strMediaFTPDir", "lblMediaSite",     "lblMediaUserName",
                                             "lblMediaPwd",       "lblMediaPort",   "lblMediaFTPDir",   "cmdMediaTestFTP",
-                                            "cmdFTPBrowse1"};
+                                            "cmdFTPBrowse1",     "chkMediaRequireTls"};
 
 inline QString name(const char* control)
 {

@@ -164,6 +164,10 @@ void layoutFtpFrame(const LayoutDesign& d, int frameWidth, const ctl::FtpFrameNa
     }
     const LayoutRect site = out.controls[ctl::name(names.site)];
     out.controls[ctl::name(names.test)] = LayoutRect{site.right() + 60, site.top - 15, d.buttonWidth, d.buttonHeight};
+    // Beside the short port box.
+    const LayoutRect port = out.controls[ctl::name(names.port)];
+    out.controls[ctl::name(names.requireTls)] =
+        LayoutRect{port.right() + 200, port.top + 15, std::max(0, frameWidth - port.right() - 300), 285};
     const LayoutRect dir = out.controls[ctl::name(names.folder)];
     out.controls[ctl::name(names.browse)] = LayoutRect{dir.right() + 60, dir.top - 15, d.buttonWidth, d.buttonHeight};
 }

@@ -139,6 +139,7 @@ struct FtpBoxes {
     QLineEdit* dir;
     QCheckBox* anonymous;
     QPushButton* browse;
+    QCheckBox* requireTls;
 };
 
 // The rows of an FTP settings frame; names are the web ones or the media ones.
@@ -159,6 +160,8 @@ FtpBoxes ftpRows(QGroupBox* frame, const ctl::FtpFrameNames& names)
     label(frame, names.folderLabel, "Directory");
     button(frame, names.test, "TestFTP");
     b.browse = button(frame, names.browse, "Browse");
+    b.requireTls = named(new QCheckBox(QStringLiteral("Require encryption (FTPS)"), frame), names.requireTls);
+    b.requireTls->setToolTip(QStringLiteral("Refuse a server that does not encrypt the connection, before the password is sent"));
     return b;
 }
 
@@ -194,6 +197,7 @@ void BuildPublishPage(QWidget* page, Project& project, MainActions& actions)
     bind->text(wb.pwd, &PublishPanelValues::strWebPwd);
     bind->text(wb.port, &PublishPanelValues::strWebPort);
     bind->text(wb.dir, &PublishPanelValues::strWebFTPDir);
+    bind->flag(wb.requireTls, &PublishPanelValues::chkWebRequireTls);
 
     // "Video URL"
     auto* url = named(new QGroupBox(QStringLiteral("Video URL"), page), ctl::FrameVideoUrl);
@@ -225,6 +229,7 @@ void BuildPublishPage(QWidget* page, Project& project, MainActions& actions)
     bind->text(mb.pwd, &PublishPanelValues::strMediaPwd);
     bind->text(mb.port, &PublishPanelValues::strMediaPort);
     bind->text(mb.dir, &PublishPanelValues::strMediaFTPDir);
+    bind->flag(mb.requireTls, &PublishPanelValues::chkMediaRequireTls);
 
     // The local media folder and the media destination options are kept but never shown.
     auto* mediaSave = named(new QGroupBox(QStringLiteral("Local Folder"), video), ctl::MediaSaveFrame);

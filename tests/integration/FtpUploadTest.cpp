@@ -4,6 +4,7 @@
 #include "publish/FtpUploader.h"
 #include "publish/PublicationUpload.h"
 #include "model/PublishPanelState.h"
+#include "publish/FtpError.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompter.h"
 
@@ -187,6 +188,124 @@ TEST_F(FtpUploadTest, AServerThatDiesMidFileEndsTheUploadWithItsError)
     EXPECT_EQ(snapshot(local.path()), before) << "the local files changed";
 }
 
+// Every file and folder under a folder, by relative path; folders end with "/".
+QStringList entriesUnder(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.append(QDir(folder).relativeFilePath(path) + (QFileInfo(path).isDir() ? QStringLiteral("/") : QString()));
+    }
+    entries.sort();
+    return entries;
+}
+
+// One publication (start page, playlist, web/ with a sub-folder, video/) uploaded to one server,
+// web part and media alike, as hosting accounts are set up.
+class PublicationOnOneServer : public ::testing::Test {
+protected:
+    QTemporaryDir remoteRoot, work;
+    ScriptedPrompter prompter;
+
+    void SetUp() override
+    {
+        const QString D = work.path();
+        put(D + QStringLiteral("/index.htm"), "<html>start</html>");
+        put(D + QStringLiteral("/index.asx"), "<asx/>");
+        put(D + QStringLiteral("/playlist.js"), "var p;");
+        put(D + QStringLiteral("/web/default.htm"), "page");
+        put(D + QStringLiteral("/web/ruffle/ruffle.js"), "r"); // the last sub-folder the web part enters
+        put(D + QStringLiteral("/video/talk.mp4"), QByteArray(300000, 'v'));
+    }
+    std::unique_ptr<FtpServer> start(const QString& loginFolder, bool log = false)
+    {
+        FtpServerOptions options;
+        options.userRoot = remoteRoot.path();
+        options.loginFolder = loginFolder;
+        options.log = log;
+        auto server = std::make_unique<FtpServer>(options);
+        QString why;
+        EXPECT_TRUE(server->start(&why)) << why.toStdString();
+        return server;
+    }
+    PublicationUpload job(const FtpServer& server, const QString& remoteFolder, bool requireTls) const
+    {
+        PublicationUpload j;
+        j.localFolder = work.path();
+        j.playlistName = QStringLiteral("index.asx");
+        j.web.blnFTP = true;
+        j.web.strServer = server.host();
+        j.web.strUser = server.options().user;
+        j.web.strPassword = server.options().password;
+        j.web.strPort = server.portText();
+        j.web.strDir = remoteFolder;
+        j.web.blnRequireTls = requireTls;
+        return j;
+    }
+};
+
+TEST_F(PublicationOnOneServer, ArrivesWholeUnderTheRemoteFolderSeenFromTheLoginFolder)
+{
+    const struct {
+        const char* what;
+        const char* loginFolder; // "" logs in at the server's "/"
+        const char* remoteFolder;
+        const char* lands; // where the publication must arrive, under the server's root
+    } cases[] = {
+        {"relative folder, login at /", "", "public_html", "public_html"},
+        {"relative folder, login in a home folder", "home/author", "public_html", "home/author/public_html"},
+        {"relative folder two deep", "home/author", "sites/talk", "home/author/sites/talk"},
+        {"no folder: the login folder itself", "home/author", "", "home/author"},
+        {"absolute folder", "home/author", "/home/author/public_html", "home/author/public_html"},
+    };
+    const QStringList published = entriesUnder(work.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(remoteRoot.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(remoteRoot.filePath(QString::fromUtf8(c.lands))));
+        auto server = start(QString::fromUtf8(c.loginFolder));
+        prompter.messages.clear();
+        PublicationUploadTask task(job(*server, QString::fromUtf8(c.remoteFolder), false), [] { return std::make_unique<cFTP>(); },
+                                   prompter);
+        const TaskResult result = TaskRunner::runHere(task);
+        EXPECT_TRUE(result.succeeded()) << result.message.toStdString();
+        EXPECT_TRUE(task.failedFiles().isEmpty()) << task.failedFiles().join(QLatin1Char('|')).toStdString();
+        // Told that the login went in clear (a plain server), and nothing else.
+        EXPECT_EQ(prompter.messages, QStringList{ftpClearTextNotice(server->host())});
+
+        // Everything arrived under the folder, exactly as built, and nothing anywhere else.
+        const QString lands = QString::fromUtf8(c.lands);
+        QStringList expected;
+        const QStringList parts = lands.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        for (int i = 1; i <= parts.size(); ++i)
+            expected.append(parts.mid(0, i).join(QLatin1Char('/')) + QLatin1Char('/'));
+        for (const QString& entry : published)
+            expected.append(lands.isEmpty() ? entry : lands + QLatin1Char('/') + entry);
+        expected.sort();
+        EXPECT_EQ(entriesUnder(remoteRoot.path()), expected);
+        EXPECT_EQ(snapshot(remoteRoot.filePath(lands)), snapshot(work.path()));
+    }
+}
+
+TEST_F(PublicationOnOneServer, RequiredEncryptionSendsNoPasswordToAPlainServer)
+{
+    auto server = start(QString(), true);
+    PublicationUploadTask task(job(*server, QString(), true), [] { return std::make_unique<cFTP>(); }, prompter);
+    const TaskResult result = TaskRunner::runHere(task);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_FALSE(task.webConnected());
+    ASSERT_EQ(prompter.messages.size(), 1) << prompter.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompter.messages.first().startsWith(QStringLiteral("FTP connection failed!")));
+    EXPECT_TRUE(prompter.messages.first().contains(QStringLiteral("does not offer encryption")))
+        << prompter.messages.first().toStdString();
+    EXPECT_TRUE(entriesUnder(remoteRoot.path()).isEmpty());
+    const QString log = server->logText();
+    EXPECT_FALSE(log.contains(QStringLiteral("<- USER"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("<- PASS"))) << log.toStdString();
+    EXPECT_TRUE(task.clearTextServers().isEmpty());
+}
+
 // A context whose Cancel is pressed once the media file is on its way.
 class CancellingContext : public TaskContext {
 public:
@@ -240,6 +359,7 @@ protected:
             record->strUser = server->options().user;
             record->strPassword = server->options().password;
             record->strPort = server->portText();
+            record->blnRequireTls = false; // plain servers: each login is told as sent in clear
         }
         j.chkVideoToAnothor = true;
         j.media.strDir = QStringLiteral("/clips");
@@ -256,7 +376,8 @@ TEST_F(PublicationOnTwoServers, WebOnOneServerMediaOnTheOther)
     PublicationUploadTask task(job(), factory(), prompter);
     const TaskResult result = TaskRunner::runHere(task);
     EXPECT_TRUE(result.succeeded()) << result.message.toStdString();
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompter.messages, (QStringList{ftpClearTextNotice(webServer->host()), ftpClearTextNotice(mediaServer->host())}));
+    EXPECT_EQ(task.clearTextServers(), (QStringList{webServer->host(), mediaServer->host()}));
     EXPECT_EQ(snapshot(webRoot.path()).keys(),
               (QStringList{QStringLiteral("index.asx"), QStringLiteral("index.htm"), QStringLiteral("web/datatable.js"),
                            QStringLiteral("web/default.htm"), QStringLiteral("web/images/logo.gif")}));
@@ -276,7 +397,7 @@ TEST_F(PublicationOnTwoServers, CancelStopsCleanlyAndSaysWhatWasSent)
     EXPECT_TRUE(result.cancelled()) << result.message.toStdString();
     EXPECT_EQ(task.sentFiles().size(), 5);
     EXPECT_EQ(task.summary(), QStringLiteral("5 files uploaded before the upload was cancelled."));
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompter.messages, (QStringList{ftpClearTextNotice(webServer->host()), ftpClearTextNotice(mediaServer->host())}));
     EXPECT_FALSE(QFile::exists(mediaRoot.filePath(QStringLiteral("clips/talk.mp4")))) << "part of the file left behind";
     EXPECT_EQ(snapshot(work.path()), before);
     EXPECT_TRUE(mediaServer->logText().contains(QStringLiteral("<- QUIT")));
@@ -293,6 +414,7 @@ TEST_F(PublicationOnTwoServers, BrowserShowsTheSitesFoldersAndFillsTheBox)
     values.strWebUserName = webServer->options().user;
     values.strWebPwd = webServer->options().password;
     values.strWebPort = webServer->portText();
+    values.chkWebRequireTls = false;
     values.strMediaFTPDir = QStringLiteral("/clips");
     panel.setValues(values);
     FtpGlobals globals;
@@ -317,7 +439,7 @@ TEST_F(PublicationOnTwoServers, BrowserShowsTheSitesFoldersAndFillsTheBox)
     browser.cmdOK_Click();
     EXPECT_EQ(panel.values().strWebFTPDir, QStringLiteral("/docs/2004"));
     EXPECT_EQ(panel.values().strMediaFTPDir, QStringLiteral("/clips"));
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompter.messages, QStringList{ftpClearTextNotice(webServer->host())});
     EXPECT_TRUE(webServer->logText().contains(QStringLiteral("<- QUIT")));
 }
 

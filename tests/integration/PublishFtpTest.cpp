@@ -1,11 +1,14 @@
 // The whole FTP publication through the publish command, against real pyftpdlib servers.
 #include "platform/CurlFtp.h"
+#include "publish/FtpError.h"
 #include "publish/PublishController.h"
 #include "support/FtpServer.h"
+#include "support/TestMedia.h"
 
 #include "publish/PublishTestKit.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -34,6 +37,7 @@ protected:
             v.strWebUserName = web->options().user;
             v.strWebPwd = web->options().password;
             v.strWebPort = web->portText();
+            v.chkWebRequireTls = false; // a plain server: the login is told as sent in clear
         });
     }
 
@@ -54,12 +58,20 @@ protected:
         return s;
     }
 
+    // The notices of logins sent in clear are kept apart in `clearText`.
     PublishOutcome publish(PublishController& controller)
     {
         f.prompter.messages.clear();
         f.prompter.answers = {PromptAnswer::Yes}; // upload now
-        return controller.cmdPublish_Click();
+        const PublishOutcome outcome = controller.cmdPublish_Click();
+        clearText.clear();
+        for (const QString& server : {web->host(), media ? media->host() : QString()}) {
+            if (!server.isEmpty() && f.prompter.messages.removeAll(ftpClearTextNotice(server)) > 0)
+                clearText.append(server);
+        }
+        return outcome;
     }
+    QStringList clearText;
 };
 
 TEST_F(PublishFtpTest, AnEmptyRemoteFolderGetsTheWholeTreeAndAgainOverIt)
@@ -70,6 +82,7 @@ TEST_F(PublishFtpTest, AnEmptyRemoteFolderGetsTheWholeTreeAndAgainOverIt)
             PublishFixture::put(f.imageB, bytesOf(777, 'r'));
         PublishController controller(f.project, services());
         EXPECT_EQ(publish(controller), PublishOutcome::Published) << f.prompter.messages.join('|').toStdString();
+        EXPECT_EQ(clearText, QStringList{web->host()});
         EXPECT_EQ(f.prompter.messages.last(), "Publication finished!");
         EXPECT_EQ(f.prompter.messages.size(), 2) << f.prompter.messages.join('|').toStdString();
         // The server's login folder holds the whole publication: index.htm, the playlist, /web
@@ -98,6 +111,7 @@ TEST_F(PublishFtpTest, MediaGoesToItsOwnServerOnly)
         v.strMediaPort = media->portText();
         v.strMediaUserName.clear(); // anonymous
         v.strMediaFTPDir = "/clips";
+        v.chkMediaRequireTls = false;
     });
     PublishController controller(f.project, services());
     EXPECT_EQ(publish(controller), PublishOutcome::Published) << f.prompter.messages.join('|').toStdString();
@@ -154,6 +168,74 @@ TEST_F(PublishFtpTest, AServerStoppedMidUploadShowsItsErrorAndRemovesTheWorkFold
     EXPECT_TRUE(f.prompter.messages[2].startsWith(PublishController::incompleteText()));
     EXPECT_TRUE(f.prompter.messages[2].contains("talk.wmv")) << f.prompter.messages[2].toStdString();
     EXPECT_FALSE(QFileInfo::exists(controller.lastFolder()));
+}
+
+// `kalvio publish` of a project file whose web part goes by FTP to a plain server.
+class PublishCommandOverFtp : public ::testing::Test {
+protected:
+    QTemporaryDir dir, remote;
+
+    QByteArray projectXml(const FtpServer& server, const char* requireTlsElement)
+    {
+        const QString video = dir.filePath("talk.mp4");
+        EXPECT_TRUE(kalvio::testing::MakeTestMedia(video, 1));
+        return ("<KalvioPrj><TemplateFilePath>" KALVIO_BINARY_DIR "/bin/TemplateLib/default</TemplateFilePath>"
+                "<MaterialFilePath><MFPath><SynTopic/><SynFile>" + video + "</SynFile></MFPath></MaterialFilePath>"
+                "<PresenterInfo><Title>A talk</Title></PresenterInfo><PublishInfo><MediaLocal>False</MediaLocal>"
+                "<WebLocal>True</WebLocal><WebServer>" + server.host() + "</WebServer><WebUserName>"
+                + server.options().user + "</WebUserName><WebPwd>" + server.options().password + "</WebPwd><WebPort>"
+                + server.portText() + "</WebPort><WebUpDir/>" + QString::fromUtf8(requireTlsElement)
+                + "</PublishInfo></KalvioPrj>")
+            .toUtf8();
+    }
+
+    QByteArray publish(const QByteArray& xml)
+    {
+        const QString project = dir.filePath("talk.nct");
+        EXPECT_TRUE(test::writeTextFile(project, xml));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+        env.insert("TMPDIR", dir.filePath("tmp"));
+        QDir().mkpath(dir.filePath("tmp"));
+        p.setProcessEnvironment(env);
+        p.start(KALVIO_EXECUTABLE, {"publish", project, "--yes"});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return p.readAllStandardError();
+    }
+};
+
+TEST_F(PublishCommandOverFtp, ToldOnStandardErrorWhenThePasswordWentInClear)
+{
+    FtpServerOptions options;
+    options.userRoot = remote.path();
+    options.log = true;
+    FtpServer server(options);
+    ASSERT_TRUE(server.start());
+    const QByteArray notice = ftpClearTextNotice(server.host()).toUtf8();
+    {
+        SCOPED_TRACE("a project file from before the setting: encryption when offered");
+        const QByteArray err = publish(projectXml(server, ""));
+        EXPECT_TRUE(err.contains(notice)) << err.toStdString();
+        EXPECT_TRUE(QFile::exists(remote.filePath("index.htm"))) << err.toStdString();
+        EXPECT_TRUE(QFile::exists(remote.filePath("video/talk.mp4"))) << err.toStdString();
+    }
+    QDir(remote.path()).removeRecursively();
+    QDir().mkpath(remote.path());
+    const qsizetype logStart = server.logText().size();
+    {
+        SCOPED_TRACE("encryption required");
+        const QByteArray err = publish(projectXml(server, "<WebRequireTls>True</WebRequireTls>"));
+        EXPECT_TRUE(err.contains("FTP connection failed!")) << err.toStdString();
+        EXPECT_TRUE(err.contains("does not offer encryption")) << err.toStdString();
+        EXPECT_FALSE(err.contains(notice)) << err.toStdString();
+        EXPECT_TRUE(QDir(remote.path()).isEmpty());
+        const QString log = server.logText().mid(logStart);
+        EXPECT_TRUE(log.contains("<- AUTH TLS")) << log.toStdString();
+        EXPECT_FALSE(log.contains("<- USER")) << log.toStdString();
+        EXPECT_FALSE(log.contains("<- PASS")) << log.toStdString();
+    }
 }
 
 } // namespace

@@ -194,6 +194,9 @@ TEST_F(BinaryProjectFileTest, ReadsEverySection)
     EXPECT_EQ(v.strMediaSavePath, QStringLiteral("/media"));
     EXPECT_EQ(v.strMediaUserName, QStringLiteral("bob"));
     EXPECT_FALSE(v.chkVideoAnonymous);
+    // The older layout knows nothing of required encryption: it keeps encryption when offered.
+    EXPECT_FALSE(v.chkWebRequireTls);
+    EXPECT_FALSE(v.chkMediaRequireTls);
 }
 
 TEST_F(BinaryProjectFileTest, SectionsOutOfOrderAndMissingMarkers)

@@ -95,6 +95,7 @@ TEST_F(XmlProjectFileTest, WritesElementsInOrderWithTheirLineLayout)
         "  <MediaPwd/>\r\n"
         "  <MediaPort/>\r\n"
         "  <MediaUpDir/>\r\n"
+        "  <MediaRequireTls>True</MediaRequireTls>\r\n"
         "  <WebLocal>False</WebLocal>\r\n"
         "  <WebUrl>index.htm</WebUrl>\r\n"
         "  <WebSavePath/>\r\n"
@@ -103,6 +104,7 @@ TEST_F(XmlProjectFileTest, WritesElementsInOrderWithTheirLineLayout)
         "  <WebPwd/>\r\n"
         "  <WebPort/>\r\n"
         "  <WebUpDir/>\r\n"
+        "  <WebRequireTls>True</WebRequireTls>\r\n"
         "</PublishInfo>\r\n"
         "</KalvioPrj>";
     EXPECT_EQ(std::string(text.constData(), text.size()), std::string(expected.constData(), expected.size()));
@@ -189,6 +191,52 @@ TEST_F(XmlProjectFileTest, RoundTripRestoresEveryView)
     b.chkWebAnonymous = a.chkWebAnonymous;
     b.chkVideoAnonymous = a.chkVideoAnonymous;
     EXPECT_EQ(b, a);
+}
+
+TEST_F(XmlProjectFileTest, RequiredEncryptionIsOnForNewProjectsAndOffForFilesWithoutIt)
+{
+    auto requireTls = [](const Project& p) {
+        return std::pair{p.publishPanel.values().chkWebRequireTls, p.publishPanel.values().chkMediaRequireTls};
+    };
+    EXPECT_EQ(requireTls(project), std::pair(true, true)) << "a new project";
+    EXPECT_TRUE(project.udtWebPublish_.blnRequireTls);
+
+    // Files written before the setting: servers keep being spoken to as they were (TLS when offered).
+    const struct {
+        const char* what;
+        const char* xml;
+    } older[] = {
+        {"publish settings without the elements",
+         "<KalvioPrj><PublishInfo><MediaLocal>True</MediaLocal><MediaServer>m</MediaServer><WebLocal>True</WebLocal>"
+         "<WebServer>w</WebServer><WebUpDir>site</WebUpDir></PublishInfo></KalvioPrj>"},
+        {"no publish settings at all", "<KalvioPrj/>"},
+    };
+    for (const auto& c : older) {
+        SCOPED_TRACE(c.what);
+        Project p;
+        resetHeadless(p);
+        writeAll(path(QStringLiteral("older.nct")), c.xml);
+        ASSERT_EQ(PrjOpenXML(p, path(QStringLiteral("older.nct")), services), OpenResult::Opened);
+        EXPECT_EQ(requireTls(p), std::pair(false, false));
+        EXPECT_FALSE(p.udtWebPublish_.blnRequireTls);
+        EXPECT_FALSE(p.udtMediaPublish_.blnRequireTls);
+    }
+
+    // Each server's setting comes back as saved.
+    for (const auto& [web, media] : {std::pair(true, false), std::pair(false, true), std::pair(false, false)}) {
+        SCOPED_TRACE(std::to_string(web) + "/" + std::to_string(media));
+        auto v = project.publishPanel.values();
+        v.chkWebRequireTls = web;
+        v.chkMediaRequireTls = media;
+        project.publishPanel.setValues(v);
+        const QByteArray text = ProjectXmlText(project, nullptr);
+        EXPECT_TRUE(text.contains(web ? "<WebRequireTls>True</WebRequireTls>" : "<WebRequireTls>False</WebRequireTls>"));
+        resetHeadless(reopened);
+        saveAndReopen();
+        EXPECT_EQ(requireTls(reopened), std::pair(web, media));
+        EXPECT_EQ(reopened.udtWebPublish_.blnRequireTls, web);
+        EXPECT_EQ(reopened.udtMediaPublish_.blnRequireTls, media);
+    }
 }
 
 TEST_F(XmlProjectFileTest, SlideListOrderIsNotStoredAndRemovedRowsComeBack)

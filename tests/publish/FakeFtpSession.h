@@ -17,6 +17,8 @@ struct FakeFtpServer {
     QSet<QString> folders{QStringLiteral("/")};
     QMap<QString, QByteArray> files;
     QSet<QString> refusedFolders; // CWD answers 550
+    bool tls = true;              // takes up AUTH TLS
+    QString loginFolder = QStringLiteral("/");
     QStringList log;              // "LOGIN", "CWD /x", "MKD /x", "STOR /x", "LIST /x", "QUIT"
     int logins = 0;
 };
@@ -53,10 +55,15 @@ public:
                        QStringLiteral("Could not connect to server"), 0, QString(), true};
             return false;
         }
+        if (m_requireTls && !m_server->tls) {
+            m_error = {FtpError::Kind::Failed, QStringLiteral("InternetConnect"), 64,
+                       QStringLiteral("The server does not offer encryption (FTPS)"), 0, QString(), false};
+            return false;
+        }
         if (sPassword != m_server->password)
             return refuse(QStringLiteral("InternetConnect"), 530, QStringLiteral("530 Login incorrect."));
         m_connected = true;
-        m_current = QStringLiteral("/");
+        m_current = m_server->loginFolder;
         ++m_server->logins;
         m_server->log.append(QStringLiteral("LOGIN"));
         return true;
@@ -68,11 +75,13 @@ public:
         m_connected = false;
     }
     bool isConnected() const override { return m_connected; }
+    void setRequireEncryption(bool required) override { m_requireTls = required; }
+    bool isEncrypted() const override { return m_connected && m_server->tls; }
     bool SetFTPDirectory(const QString& sDir) override
     {
         if (!m_connected)
             return notConnected();
-        const QString target = sDir.isEmpty() ? QStringLiteral("/") : ftpResolvePath(m_current, sDir);
+        const QString target = sDir.isEmpty() ? m_server->loginFolder : ftpResolvePath(m_current, sDir);
         m_server->log.append(QStringLiteral("CWD ") + target);
         if (!m_server->folders.contains(target) || m_server->refusedFolders.contains(target))
             return refuse(QStringLiteral("FtpSetCurrentDirectory"), 550, QStringLiteral("550 No such file or directory."));
@@ -80,7 +89,7 @@ public:
         return true;
     }
     QString GetFTPDirectory() override { return m_current; }
-    QString loginFolder() const override { return QStringLiteral("/"); }
+    QString loginFolder() const override { return m_server ? m_server->loginFolder : QStringLiteral("/"); }
     bool CreateFTPDirectory(const QString& sDirectory) override
     {
         if (!m_connected)
@@ -161,6 +170,7 @@ private:
     FakeFtpNetwork& m_network;
     std::shared_ptr<FakeFtpServer> m_server;
     bool m_connected = false;
+    bool m_requireTls = false;
     QString m_current = QStringLiteral("/");
     FtpError m_error;
     ProgressHandler m_progress;

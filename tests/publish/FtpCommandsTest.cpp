@@ -1,6 +1,7 @@
 // The test buttons, the folder browser and the publication upload, driven over fake sessions.
 // The same paths run against a real server in the integration tests.
 #include "model/PublishPanelState.h"
+#include "publish/FtpError.h"
 #include "publish/FtpFolderBrowser.h"
 #include "publish/FtpTestCommand.h"
 #include "publish/PrompterRelay.h"
@@ -204,12 +205,19 @@ TEST_F(FolderBrowserTest, ErrorOutOffersToCloseAndNeverListsTheWrongFolder)
                   (QStringList{QStringLiteral("rcd Extd Err: 550 No such file or directory."),
                                QStringLiteral("rcd Err: 21\nClose Connection and Session?")}));
         EXPECT_EQ(server->log.count(QStringLiteral("LIST /")), 1) << "only the listing at Connect";
-        EXPECT_FALSE(b->cmdConnectEnabled());
         if (answer == PromptAnswer::Yes) {
             EXPECT_EQ(b->TreeView1()->rowCount(), 0);
             EXPECT_FALSE(globals.blnFtpConnected);
             EXPECT_EQ(server->log.last(), QStringLiteral("QUIT"));
+            // Closed after the error, the dialog lets the author connect again.
+            EXPECT_TRUE(b->cmdConnectEnabled());
+            server->refusedFolders = {};
+            b->cmdConnect_Click();
+            EXPECT_TRUE(globals.blnFtpConnected);
+            EXPECT_TRUE(node(*b, QStringLiteral("ftp1/docs")).isValid());
+            EXPECT_FALSE(b->cmdConnectEnabled());
         } else {
+            EXPECT_FALSE(b->cmdConnectEnabled()) << "still connected";
             EXPECT_TRUE(globals.blnFtpConnected);
             EXPECT_EQ(b->TreeView1()->itemFromIndex(node(*b, QStringLiteral("ftp1/docs")))->rowCount(), 0);
         }
@@ -269,25 +277,39 @@ TEST_F(PublicationUploadTest, SendsEachPartWhereItBelongs)
 {
     const struct {
         const char* what;
+        const char* loginFolder;
         const char* webDir;
         bool separate;
         QStringList webFiles;
         QStringList mediaFiles;
     } cases[] = {
-        {"one server", "/site", false,
+        {"one server", "/", "/site", false,
          {"/site/index.asx", "/site/index.htm", "/site/video/talk.mp4", "/site/web/default.htm", "/site/web/images/a.gif"},
          {}},
-        {"media on its own server", "/site", true,
+        {"media on its own server", "/", "/site", true,
          {"/site/index.asx", "/site/index.htm", "/site/web/default.htm", "/site/web/images/a.gif"},
          {"/clips/talk.mp4"}},
-        {"no remote folder", "", false,
+        {"no remote folder", "/", "", false,
          {"/index.asx", "/index.htm", "/video/talk.mp4", "/web/default.htm", "/web/images/a.gif"},
+         {}},
+        {"relative folder", "/", "site", false,
+         {"/site/index.asx", "/site/index.htm", "/site/video/talk.mp4", "/site/web/default.htm", "/site/web/images/a.gif"},
+         {}},
+        {"no remote folder, login in a home folder", "/home/a", "", false,
+         {"/home/a/index.asx", "/home/a/index.htm", "/home/a/video/talk.mp4", "/home/a/web/default.htm",
+          "/home/a/web/images/a.gif"},
+         {}},
+        {"relative folder, login in a home folder", "/home/a", "site", false,
+         {"/home/a/site/index.asx", "/home/a/site/index.htm", "/home/a/site/video/talk.mp4",
+          "/home/a/site/web/default.htm", "/home/a/site/web/images/a.gif"},
          {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         web->files.clear();
         media->files.clear();
+        web->folders = {QStringLiteral("/"), QStringLiteral("/site"), QStringLiteral("/home/a"), QStringLiteral("/home/a/site")};
+        web->loginFolder = QString::fromUtf8(c.loginFolder);
         PublicationUploadTask task(job(c.webDir, c.separate), network.factory(), prompter);
         const TaskResult result = TaskRunner::runHere(task);
         EXPECT_TRUE(result.succeeded()) << result.message.toStdString();
@@ -297,6 +319,75 @@ TEST_F(PublicationUploadTest, SendsEachPartWhereItBelongs)
         EXPECT_EQ(task.mediaConnected(), c.separate);
         EXPECT_EQ(task.sentFiles().size(), c.webFiles.size() + c.mediaFiles.size());
         EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('|')).toStdString();
+        // Nothing made beside the publication (a "video" folder inside the last web sub-folder).
+        for (const QString& folder : std::as_const(web->folders))
+            EXPECT_FALSE(folder.contains(QStringLiteral("/web/"))  && folder.endsWith(QStringLiteral("/video")))
+                << folder.toStdString();
+    }
+}
+
+TEST_F(PublicationUploadTest, ServersWithoutEncryptionAreRefusedWhenItIsRequiredAndToldOtherwise)
+{
+    web->tls = false;
+    media->tls = false;
+    for (const bool required : {true, false}) {
+        SCOPED_TRACE(required ? "required" : "when offered");
+        prompter.messages.clear();
+        web->log.clear();
+        PublicationUpload j = job("/site", true);
+        j.web.blnRequireTls = j.media.blnRequireTls = required;
+        PublicationUploadTask task(j, network.factory(), prompter);
+        const TaskResult result = TaskRunner::runHere(task);
+        EXPECT_EQ(result.succeeded(), !required) << result.message.toStdString();
+        EXPECT_EQ(task.webConnected(), !required);
+        if (required) {
+            ASSERT_EQ(prompter.messages.size(), 2) << prompter.messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(prompter.messages[0].startsWith(QStringLiteral("FTP connection failed!")));
+            EXPECT_TRUE(prompter.messages[0].contains(QStringLiteral("does not offer encryption")));
+            EXPECT_FALSE(web->log.contains(QStringLiteral("LOGIN")));
+            EXPECT_TRUE(task.clearTextServers().isEmpty());
+        } else {
+            EXPECT_EQ(prompter.messages, (QStringList{ftpClearTextNotice(QStringLiteral("www.example")),
+                                                      ftpClearTextNotice(QStringLiteral("media.example"))}));
+            EXPECT_EQ(task.clearTextServers(), (QStringList{QStringLiteral("www.example"), QStringLiteral("media.example")}));
+        }
+    }
+}
+
+TEST(PlainFtpServers, TheTestButtonAndTheBrowserTellOrRefuse)
+{
+    for (const bool required : {true, false}) {
+        SCOPED_TRACE(required ? "required" : "when offered");
+        FakeFtpNetwork network;
+        network.add(QStringLiteral("ftp1"))->tls = false;
+        ScriptedPrompter prompter;
+        FtpGlobals globals;
+        PublishPanelState panel;
+        PublishPanelValues v;
+        v.strWebSite = QStringLiteral("ftp1");
+        v.strWebPwd = QStringLiteral("pw");
+        v.chkWebRequireTls = required;
+        panel.setValues(v);
+
+        FtpTestCommand(network.factory(), prompter, globals).cmdWebTestFTP_Click(panel.values());
+        ASSERT_EQ(prompter.messages.size(), required ? 1 : 2) << prompter.messages.join(QLatin1Char('|')).toStdString();
+        if (required) {
+            EXPECT_TRUE(prompter.messages[0].contains(QStringLiteral("does not offer encryption")));
+        } else {
+            EXPECT_EQ(prompter.messages[0], QStringLiteral("Test OK!"));
+            EXPECT_EQ(prompter.messages[1], ftpClearTextNotice(QStringLiteral("ftp1")));
+        }
+
+        prompter.messages.clear();
+        FtpFolderBrowser browser(FtpSite::Web, FtpFolderBrowser::loginFor(panel.values(), FtpSite::Web), network.factory(),
+                                 prompter, panel, globals);
+        browser.cmdConnect_Click();
+        ASSERT_EQ(prompter.messages.size(), 1);
+        if (required)
+            EXPECT_TRUE(prompter.messages[0].startsWith(QStringLiteral("Connection failed, please check and try again.")));
+        else
+            EXPECT_EQ(prompter.messages[0], ftpClearTextNotice(QStringLiteral("ftp1")));
+        EXPECT_EQ(globals.blnFtpConnected, !required);
     }
 }
 

@@ -30,12 +30,16 @@ bool FtpServer::start(QString* error)
     QStringList args{QStringLiteral(KALVIO_SOURCE_DIR "/tests/support/FtpServer.py")};
     if (!m_options.userRoot.isEmpty())
         args << QStringLiteral("--root") << m_options.userRoot << QStringLiteral("--user") << m_options.user;
+    if (!m_options.loginFolder.isEmpty())
+        args << QStringLiteral("--login-folder") << m_options.loginFolder;
     if (!m_options.anonymousRoot.isEmpty())
         args << QStringLiteral("--anon-root") << m_options.anonymousRoot;
     if (m_options.anonymousWrite)
         args << QStringLiteral("--anon-write");
     if (m_options.tls)
         args << QStringLiteral("--tls") << m_dir.path();
+    if (m_options.tls && !m_options.certificate.isEmpty())
+        args << QStringLiteral("--certificate") << m_options.certificate;
     if (!m_options.mlsd)
         args << QStringLiteral("--no-mlsd");
     if (m_options.log)

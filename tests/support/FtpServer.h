@@ -9,11 +9,13 @@ namespace kalvio::test {
 
 struct FtpServerOptions {
     QString userRoot;                                  // home of the user login; "" for none
+    QString loginFolder;    // "a/b": the user logs in to userRoot/a/b, seen as "/a/b", and may write only there
     QString user = QStringLiteral("author");
     QString password = QStringLiteral("Corr3ct-Horse"); // never given on the command line
     QString anonymousRoot;                             // home of the anonymous login; "" for none
     bool anonymousWrite = false;
     bool tls = false;       // offer TLS with a new self-signed certificate
+    QString certificate;    // with tls: a PEM file (key, server certificate, chain) to serve instead
     bool mlsd = true;       // false: LIST only
     bool log = false;       // keep a log of every command and reply (logText)
     bool tap = false;       // also listen on a forwarder that records what clients send (tapped)

@@ -84,11 +84,16 @@ def start_tap(target_port, record_path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", help="home folder of the user login")
+    parser.add_argument("--login-folder", metavar="PATH",
+                        help="the user logs in to this sub-folder of --root (PWD answers /PATH) and may "
+                             "change only what lies inside it; the rest of --root stays readable")
     parser.add_argument("--user", default="author")
     parser.add_argument("--anon-root", help="home folder of the anonymous login")
     parser.add_argument("--anon-write", action="store_true", help="let the anonymous login write")
     parser.add_argument("--tls", metavar="FOLDER", help="offer TLS with a new self-signed certificate kept here")
     parser.add_argument("--cn", default="localhost", help="common name of the new certificate")
+    parser.add_argument("--certificate", metavar="PEM",
+                        help="with --tls: serve this key and certificate chain instead of a new one")
     parser.add_argument("--no-mlsd", action="store_true", help="offer LIST only")
     parser.add_argument("--log", help="log every command and reply to this file")
     parser.add_argument("--tap", metavar="FILE", help="also listen on a recording forwarder")
@@ -112,8 +117,19 @@ def main():
         logger.propagate = False
 
     authorizer = DummyAuthorizer()
+    login_folder = "/" + args.login_folder.strip("/") if args.login_folder else None
     if args.root:
-        authorizer.add_user(args.user, os.environ.get("KALVIO_FTP_PASSWORD", ""), args.root, perm="elradfmwMT")
+        password = os.environ.get("KALVIO_FTP_PASSWORD", "")
+        if login_folder:
+            # Hosting accounts often work this way: the whole tree is visible, the login lands in
+            # the account's own folder, and only that folder may be written.
+            root = os.path.realpath(args.root)
+            home = os.path.join(root, login_folder.lstrip("/"))
+            os.makedirs(home, exist_ok=True)
+            authorizer.add_user(args.user, password, root, perm="elr")
+            authorizer.override_perm(args.user, home, "elradfmwMT", recursive=True)
+        else:
+            authorizer.add_user(args.user, password, args.root, perm="elradfmwMT")
     if args.anon_root:
         authorizer.add_anonymous(args.anon_root, perm="elradfmw" if args.anon_write else "elr")
 
@@ -130,10 +146,29 @@ def main():
                 return super().readable()
 
         handler_class = type("Handler", (TLS_FTPHandler,), {"dtp_handler": EarlyHandshakeData})
-        handler_class.certfile, fingerprint = make_certificate(args.tls, args.cn)
+        if args.certificate:
+            from cryptography import x509
+            from cryptography.hazmat.primitives import hashes
+            with open(args.certificate, "rb") as f:
+                leaf = x509.load_pem_x509_certificate(f.read())  # the first certificate: the server's
+            digest = leaf.fingerprint(hashes.SHA256()).hex().upper()
+            handler_class.certfile = args.certificate
+            fingerprint = ":".join(digest[i:i + 2] for i in range(0, len(digest), 2))
+        else:
+            handler_class.certfile, fingerprint = make_certificate(args.tls, args.cn)
     else:
         handler_class = type("Handler", (FTPHandler,), {})
     handler_class.authorizer = authorizer
+    if login_folder:
+        from pyftpdlib.filesystems import AbstractedFS
+
+        class LoginFolderFS(AbstractedFS):
+            def __init__(self, root, cmd_channel):
+                super().__init__(root, cmd_channel)
+                if cmd_channel.username == args.user:
+                    self.cwd = login_folder
+
+        handler_class.abstracted_fs = LoginFolderFS
     handler_class.auth_failed_timeout = 0.2  # the default 3 s only slows the tests down
     handler_class.proto_cmds = dict(handler_class.proto_cmds)
     if args.no_mlsd:

@@ -1,6 +1,7 @@
 // The "Upload Directory Browser" on a real pyftpdlib server, driven by mouse clicks.
 #include "model/PublishPanelState.h"
 #include "platform/CurlFtp.h"
+#include "publish/FtpError.h"
 #include "publish/FtpFolderBrowser.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedPrompter.h"
@@ -43,6 +44,7 @@ protected:
         v.strWebUserName = server->options().user;
         v.strWebPwd = server->options().password;
         v.strWebPort = server->portText();
+        v.chkWebRequireTls = false; // a plain server
         v.strWebFTPDir = "before";
         v.strMediaFTPDir = "media-before";
         panel.setValues(v);
@@ -117,7 +119,7 @@ TEST_F(FtpDirDialogTest, ConnectOpenCloseAndOkFillTheWebFolderBox)
     EXPECT_EQ(panel.values().strWebFTPDir, "/docs/2004");
     EXPECT_EQ(panel.values().strMediaFTPDir, "media-before");
     EXPECT_FALSE(globals.blnFtpConnected);
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join('|').toStdString();
+    EXPECT_EQ(prompter.messages, QStringList{ftpClearTextNotice(server->host())});
 }
 
 TEST_F(FtpDirDialogTest, CancelAndTheCloseBoxLeaveTheBoxesAndEndTheSession)

@@ -3,6 +3,7 @@
 #include "app/AppParts.h"
 #include "app/Application.h"
 #include "model/Project.h"
+#include "publish/FtpError.h"
 #include "support/FtpServer.h"
 #include "support/TempEnv.h"
 #include "support/TestMedia.h"
@@ -135,6 +136,7 @@ TEST_F(PublishTabTest, AnFtpUploadShowsTheFileItSendsUnderTheButton)
         v.strWebUserName = options.user;
         v.strWebPwd = options.password;
         v.strWebPort = server.portText();
+        v.chkWebRequireTls = false; // a plain server
     });
     answers = {{"Do you want to upload now?", QMessageBox::Yes}};
     auto* bar = app->mainWindow()->findChild<QProgressBar*>("pb");
@@ -150,6 +152,7 @@ TEST_F(PublishTabTest, AnFtpUploadShowsTheFileItSendsUnderTheButton)
     sampler.stop();
 
     EXPECT_EQ(questions.last(), "Publication finished!") << questions.join('|').toStdString();
+    EXPECT_TRUE(questions.contains(ftpClearTextNotice(server.host()))) << questions.join('|').toStdString();
     // Small files go by faster than the samples: the first one and what each line says is seen.
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first(), "Uploading: index.htm");
