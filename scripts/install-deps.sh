@@ -2,15 +2,21 @@
 # Installs what Kalvio needs to build, run and test: the Debian packages, then the npm packages of
 # web/ (the browser tests' driver and the templates' Flash player) from its lockfile. Quick when
 # nothing is missing.
+#
+# Usage: install-deps.sh [build|run|all]   (default all). "build" installs only what compiling needs,
+# so that the test script can build while "run" installs the rest beside it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+part="${1:-all}"
+case "$part" in build|run|all) ;; *) echo "usage: $0 [build|run|all]" >&2; exit 2 ;; esac
 
-PACKAGES=(
-  # Build
+BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-tools-dev libgl-dev
   libmpv-dev libcurl4-openssl-dev libssl-dev libpugixml-dev libzip-dev libpoppler-cpp-dev libgif-dev
   qtkeychain-qt6-dev libgtest-dev
+)
+RUN_PACKAGES=(
   # Run: deck conversion (LibreOffice and its Python bridge), slide pictures, fonts, web-ready
   # copies of media (ffmpeg, MIDI through timidity), the project file type on the desktop
   libreoffice-impress python3-uno poppler-utils fonts-dejavu-core ffmpeg timidity freepats
@@ -22,8 +28,11 @@ PACKAGES=(
 )
 # Node.js may come from elsewhere on this machine; Debian's is taken only when there is none.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  PACKAGES+=(nodejs npm)
+  RUN_PACKAGES+=(nodejs npm)
 fi
+PACKAGES=()
+[ "$part" = run ] || PACKAGES+=("${BUILD_PACKAGES[@]}")
+[ "$part" = build ] || PACKAGES+=("${RUN_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -40,6 +49,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "$part" = build ] && exit 0
 
 # The npm packages of web/ (the page tests' driver, the templates' Flash player) and of the deck
 # tests' generator, exactly as their lockfiles name them (versions that run on Debian 12's Node.js

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -141,6 +142,38 @@ TEST_F(MakeCommandTest, BuildsAProjectThatInfoReadsAndAddsToIt)
     const QJsonObject reopened = info(project);
     EXPECT_EQ(times(reopened).mid(0, 3), (QStringList{"00:00:01.000", "00:00:02.000", "00:00:03.000"}));
     EXPECT_EQ(entries(reopened), entries(o));
+}
+
+TEST_F(MakeCommandTest, GivenTimesLandOnTheirSlidesInSlideOrderOneTimePerSlide)
+{
+    // Times out of order, so that a time given to the wrong slide cannot hide behind sorting.
+    const QList<qint32> given{30000, 12500, 4000, 1000, 20000, 8000};
+    const QString project = home.filePath(QStringLiteral("given.nct"));
+    const KalvioRun made = runKalvio({QStringLiteral("make"), project, QStringLiteral("--media"), video, QStringLiteral("--deck"),
+                                      deck, QStringLiteral("--times"), QStringLiteral("30,12.5,4,1,20,8")},
+                                     home.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+
+    QMap<int, qint32> timeOfSlide; // by position in the slide list
+    for (const QJsonValue& v : info(project).value(QStringLiteral("items")).toArray()) {
+        const QJsonObject item = v.toObject();
+        if (item.value(QStringLiteral("intPPTNum")).toInt() > 0)
+            timeOfSlide.insert(item.value(QStringLiteral("intListNum")).toInt(), item.value(QStringLiteral("lngSynTime")).toInt());
+    }
+    ASSERT_EQ(timeOfSlide.size(), given.size()) << "the deck has one slide per given time";
+    EXPECT_EQ(timeOfSlide.values(), given);
+
+    // One time more than there are slides is refused, and the project stays as it was.
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const KalvioRun tooMany = runKalvio({QStringLiteral("make"), project, QStringLiteral("--times"), QStringLiteral("1,2,3,4,5,6,7")},
+                                        home.path());
+    EXPECT_EQ(tooMany.status, 1);
+    EXPECT_TRUE(tooMany.err.contains("--times gives 7 times for 6 slides.")) << tooMany.err.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(MakeCommandTest, AMissingDeckOfAnExistingProjectIsAWarningAndItsSlideRecordsAreKept)
