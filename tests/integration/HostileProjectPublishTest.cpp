@@ -37,13 +37,13 @@ struct Item {
     int pptNum;
 };
 
-struct Run {
+struct ProcessRun {
     int status = -1;
     QByteArray out;
     QByteArray err;
 };
 
-Run run(const QString& program, const QStringList& args, const QString& home)
+ProcessRun run(const QString& program, const QStringList& args, const QString& home)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -107,7 +107,7 @@ TEST(HostileProjectPublish, NoScriptRunsAndOddNamesAreFound)
     ASSERT_TRUE(test::writeTextFile(project, xml.toUtf8()));
 
     const QString site = dir.filePath(QStringLiteral("site"));
-    const Run published = run(QStringLiteral(KALVIO_EXECUTABLE), {QStringLiteral("publish"), project, QStringLiteral("--dest"), site,
+    const ProcessRun published = run(QStringLiteral(KALVIO_EXECUTABLE), {QStringLiteral("publish"), project, QStringLiteral("--dest"), site,
                                                                  QStringLiteral("--yes")},
                               dir.path());
     ASSERT_EQ(published.status, 0) << published.err.toStdString();
@@ -119,7 +119,7 @@ TEST(HostileProjectPublish, NoScriptRunsAndOddNamesAreFound)
         << frame.toStdString();
     EXPECT_FALSE(frame.contains("javascript:"));
 
-    const Run played = run(node, {QStringLiteral(KALVIO_SOURCE_DIR "/tests/web/check-published.mjs"), site, QStringLiteral("--rate"),
+    const ProcessRun played = run(node, {QStringLiteral(KALVIO_SOURCE_DIR "/tests/web/check-published.mjs"), site, QStringLiteral("--rate"),
                                   QStringLiteral("2")},
                            dir.path());
     ASSERT_EQ(played.status, 0) << played.err.toStdString() << played.out.toStdString();

@@ -255,16 +255,17 @@ TEST_F(PreviewTab, SlidesWithOddNamesAreShown)
         useTemplate(QString::fromLatin1(t.name), QString::fromLatin1(t.format));
         auto controller = makeController();
         showAndPlay(*controller);
+        evaluate(view, QStringLiteral("document.getElementById('MediaPlayer').pause()"));
         for (int i = 0; i < names.size(); ++i) {
             evaluate(view, QStringLiteral("Kalvio.player.seek(%1)").arg(i * 3 + 0.5));
             ASSERT_TRUE(waitUntil(view, QStringLiteral("Kalvio.state.current === %1").arg(i)));
+            // The picture's address, decoded, names the file itself.
+            const QString expected = QStringLiteral("file://") + odd + QLatin1Char('/') + names[i];
             QElapsedTimer wait;
             wait.start();
-            while (evaluate(view, loaded).toString() != QUrl::fromLocalFile(odd + QLatin1Char('/') + names[i]).toString()
-                   && wait.elapsed() < 10000)
+            while (evaluate(view, loaded).toString() != expected && wait.elapsed() < 10000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-            EXPECT_EQ(evaluate(view, loaded).toString(), QUrl::fromLocalFile(odd + QLatin1Char('/') + names[i]).toString())
-                << names[i].toStdString();
+            EXPECT_EQ(evaluate(view, loaded).toString(), expected) << names[i].toStdString();
         }
         controller->tabChanged(PreviewController::kPreviewTab, 4);
     }
