@@ -20,16 +20,15 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// A reference is written as it stands; only a double quote or a backslash left in it would end
-// or bend the script string, so those two go through the markers like user text.
+// A reference is written as it stands; a double quote or a backslash left in it would end or
+// bend the script string, so those two go through the markers like user text, and a line break
+// or another control character (a file name may hold one) becomes a script escape.
 QString referenceText(const QString& reference)
 {
-    if (!reference.contains(QLatin1Char('"')) && !reference.contains(QLatin1Char('\\')))
-        return reference;
     QString s = reference;
     s.replace(QLatin1Char('\\'), QLatin1String(kBackslashMarker));
     s.replace(QLatin1Char('"'), QLatin1String(kQuoteMarker));
-    return s;
+    return EscapeScriptControls(s);
 }
 
 QString withSlashes(const QString& text)
@@ -61,7 +60,7 @@ QString plainPublishedName(const QString& strSynFile, const QString& strSavePptA
 QString logoReference(const QString& logoPath, GenerationMode mode)
 {
     if (mode == GenerationMode::Preview)
-        return QStringLiteral("file://") + withSlashes(logoPath);
+        return EncodedFileUrl(logoPath);
     return QStringLiteral("logo") + logoPath.right(4).toLower();
 }
 
@@ -172,7 +171,7 @@ DataScriptText BuildDataScriptText(const DataScriptInputs& in, GenerationMode mo
         e.item = item;
         e.isAddress = IsWebAddress(item->strSynFile);
         if (mode == GenerationMode::Preview)
-            e.reference = e.isAddress ? withSlashes(item->strSynFile) : QStringLiteral("file://") + withSlashes(item->strSynFile);
+            e.reference = e.isAddress ? withSlashes(item->strSynFile) : EncodedFileUrl(item->strSynFile);
         else
             e.reference = e.isAddress ? item->strSynFile : published[i];
         e.time = static_cast<qint32>(std::clamp<qint64>(item->lngSynTime - offsetMs, INT32_MIN, INT32_MAX));

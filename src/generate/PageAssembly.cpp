@@ -29,6 +29,17 @@ bool writePage(GenerationContext& context, const QString& outputPage, QByteArray
     return true;
 }
 
+// A reference goes into a double-quoted attribute (src="..." of the frame): the UTF-8 form
+// already writes "&", "<" and ">" as entities; both quotes are written as entities too, so that
+// no reference can end the attribute and add markup of its own.
+QByteArray attributeBytes(const QByteArray& utf8Form)
+{
+    QByteArray out = utf8Form;
+    out.replace('"', QByteArrayLiteral("&quot;"));
+    out.replace('\'', QByteArrayLiteral("&#39;"));
+    return out;
+}
+
 } // namespace
 
 bool BuildTemplatePage(GenerationContext& context, const QString& templatePage, const QString& outputPage,
@@ -37,7 +48,7 @@ bool BuildTemplatePage(GenerationContext& context, const QString& templatePage, 
     QByteArray page = ReadAllBytes(templatePage);
     const QByteArray frame =
         WriteUtf8File(context, context.strWorkRoot + QStringLiteral("/previewdir/temp.txt"), frameReference);
-    page = ReplaceBytes(page, QByteArrayLiteral("<$PPTTOP$>"), frame);
+    page = ReplaceBytes(page, QByteArrayLiteral("<$PPTTOP$>"), attributeBytes(frame));
     const QByteArray data = ReadAllBytes(context.strWorkRoot + QStringLiteral("/previewdir/datatable.js"));
     page = ReplaceBytes(page, QByteArrayLiteral("<$SCRIPTDATA$>"), data);
     return writePage(context, outputPage, page);
@@ -48,7 +59,7 @@ bool BuildSlideFramePage(GenerationContext& context, const QString& framePage, c
 {
     const QByteArray first =
         WriteUtf8File(context, context.strWorkRoot + QStringLiteral("/previewdir/temp1.txt"), firstPageReference);
-    const QByteArray page = ReplaceBytes(ReadAllBytes(framePage), QByteArrayLiteral("about:blank"), first);
+    const QByteArray page = ReplaceBytes(ReadAllBytes(framePage), QByteArrayLiteral("about:blank"), attributeBytes(first));
     return writePage(context, outputPage, page);
 }
 
@@ -64,9 +75,13 @@ QString FirstPageUrl(const QString& firstRowTime, const QVector<clsSlideSyn>& it
     for (const clsSlideSyn& item : items) {
         if (item.lngSynTime != time.ms)
             continue;
-        if (blnPublishMode && !IsWebAddress(item.strSynFile))
-            return PublishedFirstName(item.strSynFile, strSavePptAs);
-        return item.strSynFile;
+        // The frame page's address is read as an address: a file name is encoded, so that "#",
+        // "?", "%" or a blank in it still name the file.
+        if (IsWebAddress(item.strSynFile))
+            return item.strSynFile;
+        if (blnPublishMode)
+            return EncodedRelativeUrl(PublishedFirstName(item.strSynFile, strSavePptAs));
+        return EncodedFileUrl(item.strSynFile);
     }
     return blank;
 }

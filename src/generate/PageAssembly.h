@@ -23,9 +23,10 @@ bool BuildSlideFramePage(GenerationContext& context, const QString& framePage, c
                          const QString& firstPageReference);
 
 // The reference of the first content shown: the item carrying the time of the synchronization
-// view's first row (`firstRowTime`, its "Time" text), first in collection order. In Publish a
-// file is named as the publication's first entry names it; otherwise the item's file or address
-// as it stands. "about:blank" when there is no row or no item with that time.
+// view's first row (`firstRowTime`, its "Time" text), first in collection order. A web address
+// as it stands; a file, in Publish, by the name the publication's first entry gives it, in
+// Preview by its file URL, both encoded as addresses. "about:blank" when there is no row or no
+// item with that time. The page builders write the reference with both quotes as entities.
 QString FirstPageUrl(const QString& firstRowTime, const QVector<clsSlideSyn>& items, bool blnPublishMode,
                      const QString& strSavePptAs);
 

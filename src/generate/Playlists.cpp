@@ -6,6 +6,7 @@
 #include "util/FileHelpers.h"
 
 #include <QFile>
+#include <QUrl>
 
 namespace kalvio {
 
@@ -34,6 +35,47 @@ bool writePlaylist(GenerationContext& context, const QString& path, const QStrin
     return true;
 }
 
+// The reference as the value of a double-quoted XML attribute: a file name with a quote, "&" or
+// a bracket would otherwise end the attribute or break the playlist; a line break would be read
+// back as a blank.
+QString attributeValue(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case '&': out.append(QLatin1String("&amp;")); break;
+        case '<': out.append(QLatin1String("&lt;")); break;
+        case '>': out.append(QLatin1String("&gt;")); break;
+        case '"': out.append(QLatin1String("&quot;")); break;
+        case '\'': out.append(QLatin1String("&#39;")); break;
+        default:
+            if (u < 0x20 || u == 0x7F)
+                out.append(QStringLiteral("&#%1;").arg(static_cast<uint>(u)));
+            else
+                out.append(c);
+        }
+    }
+    return out;
+}
+
+// A RAM playlist names one address per line: a line break or another control character in the
+// reference is written percent-encoded, so that it cannot start a line of its own.
+QString oneLine(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029)
+            out.append(QString::fromLatin1(QUrl::toPercentEncoding(QString(c))));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
 } // namespace
 
 QString AsxPlaylistText(const QString& mediaReference, double startOffset)
@@ -43,7 +85,7 @@ QString AsxPlaylistText(const QString& mediaReference, double startOffset)
         const qint32 ms = roundToInt32(startOffset * 1000.0);
         t += QStringLiteral("\t\t<STARTTIME VALUE= \"") + FormatMs(ms) + QStringLiteral("\"/>") + kCrLf;
     }
-    t += QStringLiteral("\t\t<Ref href = \"") + mediaReference + QStringLiteral("\" />") + kCrLf;
+    t += QStringLiteral("\t\t<Ref href = \"") + attributeValue(mediaReference) + QStringLiteral("\" />") + kCrLf;
     t += QStringLiteral("\t</ENTRY>") + kCrLf + QStringLiteral("</ASX>");
     return t;
 }
@@ -54,6 +96,7 @@ QString RamPlaylistText(const QString& mediaReference, bool mediaUrlBoxEmpty)
     const bool blank = QString(mediaReference).remove(QLatin1Char(' ')).isEmpty();
     QString reference = blank ? QStringLiteral("novideofile.rm") : mediaReference;
     reference.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    reference = oneLine(reference);
     if (mediaUrlBoxEmpty)
         reference.prepend(QStringLiteral("file://"));
     return reference + kCrLf;

@@ -7,12 +7,13 @@
 namespace kalvio {
 
 // The ASX 3.0 text naming one media reference, lines ending CR LF; a start offset above 0.1 s adds
-// a STARTTIME line. The reference is written as passed in. Cannot fail.
+// a STARTTIME line. The reference is written as an attribute value: "&", "<", ">", both quotes
+// and control characters as entities. Cannot fail.
 QString AsxPlaylistText(const QString& mediaReference, double startOffset);
 
 // The RAM text: the reference ("novideofile.rm" when empty or only spaces) with slashes for
-// backslashes, "file://" in front when the "Media Server URL" box is empty, then an empty line.
-// Cannot fail.
+// backslashes and control characters percent-encoded, "file://" in front when the "Media Server
+// URL" box is empty, then an empty line. Cannot fail.
 QString RamPlaylistText(const QString& mediaReference, bool mediaUrlBoxEmpty);
 
 // The script beside a playlist that pages opened from disk read instead of the playlist itself:

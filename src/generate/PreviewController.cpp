@@ -90,8 +90,10 @@ void PreviewController::tabChanged(int previous, int current)
         ShowPreview();
     if (previous == kPreviewTab && current != kPreviewTab) {
         m_shown = false;
-        if (m_browser)
+        if (m_browser) {
+            m_browser->setAccess(PreviewAccess{});
             m_browser->navigate(QUrl(QStringLiteral("about:blank")));
+        }
     }
 }
 
@@ -131,8 +133,10 @@ void PreviewController::ShowPreview()
         }
     }
     m_shown = m_page.hasTemplate;
-    if (m_browser)
+    if (m_browser) {
+        m_browser->setAccess(m_page.access);
         m_browser->navigate(m_page.url);
+    }
     emit previewWritten(m_page);
 }
 

@@ -28,6 +28,8 @@ public:
     virtual void navigate(const QUrl& url) = 0;
     // Runs the script in the shown top-level document; a script that fails changes nothing.
     virtual void runScript(const QString& script) = 0;
+    // What the pages shown from now on may load (PreviewMayLoad); set before each navigation.
+    virtual void setAccess(const PreviewAccess& access) { (void)access; }
 };
 
 // The "&Preview" tab: entering it writes the preview files and shows the presentation, leaving it

@@ -4,6 +4,7 @@
 #include "generate/MediaDuration.h"
 #include "generate/PageAssembly.h"
 #include "generate/Playlists.h"
+#include "generate/ScriptText.h"
 #include "model/Project.h"
 #include "util/FileHelpers.h"
 #include "util/SettingsStore.h"
@@ -54,6 +55,7 @@ PreviewPage WritePreviewFiles(GenerationContext& context, const PreviewInputs& i
         return page;
     }
     page.hasTemplate = true;
+    page.access = PreviewAccessOf(in);
     context.pageFormat = in.pageFormat;
     const QString previewDir = in.strWorkRoot + QStringLiteral("/previewdir");
 
@@ -84,7 +86,9 @@ PreviewPage WritePreviewFiles(GenerationContext& context, const PreviewInputs& i
         BuildSlideFramePage(context, in.data.programDir + QStringLiteral("/shares/pptview.htm"), framePage,
                             FirstPageUrl(in.firstRowTime, in.data.items, false, in.data.strSavePptAs));
         const QString mainPage = pages + QStringLiteral("/defaultpreview.htm");
-        BuildTemplatePage(context, in.templateDir + QStringLiteral("/default.htm"), mainPage, FileUrlText(framePage));
+        // The frame's address is read by the browser: encoded, so that a work folder under a
+        // folder named "C# talk" still leads to the frame page.
+        BuildTemplatePage(context, in.templateDir + QStringLiteral("/default.htm"), mainPage, EncodedFileUrl(framePage));
         page.address = FileUrlText(mainPage) + QStringLiteral("?preview");
         page.url = previewUrl(mainPage);
     } else {

@@ -2,6 +2,7 @@
 
 #include "generate/DataScript.h"
 #include "generate/GenerationContext.h"
+#include "generate/PreviewAccess.h"
 
 #include <QString>
 #include <QUrl>
@@ -37,6 +38,7 @@ struct PreviewPage {
     QString pptTopSource;       // for "PPTTop" of a template that is not assembled
     QString mediaFileName;      // for the player's fileName: the playable copy when there is one
     bool playsCopy = false;     // mediaFileName is a browser-playable copy of the project's media
+    PreviewAccess access;       // what the shown pages may load
 };
 
 // "file://" followed by the absolute path. Cannot fail.

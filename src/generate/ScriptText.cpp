@@ -1,5 +1,8 @@
 #include "generate/ScriptText.h"
 
+#include <QDir>
+#include <QUrl>
+
 #include <algorithm>
 
 namespace kalvio {
@@ -31,7 +34,28 @@ QString EncodeScriptText(const QString& text)
     s.replace(QLatin1String("\r\n"), QLatin1String(kLineBreakMarker));
     s.replace(QLatin1Char('\r'), QLatin1String(kLineBreakMarker));
     s.replace(QLatin1Char('\n'), QLatin1String(kLineBreakMarker));
-    return s;
+    return EscapeScriptControls(s);
+}
+
+QString EscapeScriptControls(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        // A raw line break ends a script string with a syntax error (the whole page goes blank);
+        // U+2028/U+2029 do so in older engines; other controls are kept out of the file as well.
+        if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029) {
+            out.append(QStringLiteral("\\u%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0')));
+            continue;
+        }
+        out.append(text.at(i));
+        // "</script" would end the script element the data is embedded in: "<\/" is the same
+        // string to the script.
+        if (u == '<' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('/'))
+            out.append(QLatin1Char('\\'));
+    }
+    return out;
 }
 
 QString ApplyStringEscapes(const QString& text)
@@ -139,6 +163,19 @@ void SortLongs(QVector<qint32>& values)
     std::sort(values.begin(), values.end());
 }
 
+QString EncodedFileUrl(const QString& absolutePath)
+{
+    // A name that is no absolute path stays a relative address (and never becomes a scheme).
+    if (!QDir::isAbsolutePath(absolutePath))
+        return EncodedRelativeUrl(absolutePath);
+    return QUrl::fromLocalFile(absolutePath).toString(QUrl::FullyEncoded);
+}
+
+QString EncodedRelativeUrl(const QString& name)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArrayLiteral("/")));
+}
+
 QString JsonStringLiteral(const QString& text)
 {
     QString out;
@@ -158,7 +195,7 @@ QString JsonStringLiteral(const QString& text)
         default: {
             const bool loneSurrogate = (c.isHighSurrogate() && !(i + 1 < text.size() && text.at(i + 1).isLowSurrogate()))
                                        || (c.isLowSurrogate() && !(i > 0 && text.at(i - 1).isHighSurrogate()));
-            if (u < 0x20 || loneSurrogate)
+            if (u < 0x20 || u == 0x2028 || u == 0x2029 || loneSurrogate)
                 out.append(QStringLiteral("\\u%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0')));
             else
                 out.append(c);

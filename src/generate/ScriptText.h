@@ -14,8 +14,14 @@ inline constexpr const char* kQuoteMarker = "$Z2*";
 inline constexpr const char* kBackslashMarker = "$Z3*";
 
 // Replaces, in this order: backslash, double quote, CR space LF space, CR LF, lone CR, lone LF by
-// their markers. Cannot fail.
+// their markers, then escapes what is left that a script string cannot hold (EscapeScriptControls).
+// Cannot fail.
 QString EncodeScriptText(const QString& text);
+
+// Every control character (below 32, DEL), U+2028 and U+2029 as a script escape of four hex digits (backslash, "u", digits), and "</" as
+// "<\/", so that the text stays inside a double-quoted script string, also when the script is
+// embedded in a page. Backslashes and quotes are the markers' job. Cannot fail.
+QString EscapeScriptControls(const QString& text);
 
 // The markers as the UTF-16 data script writes them: "$Z1*" -> "<br>", then "$Z2*" -> \", then
 // "$Z3*" -> \\ over the whole text. Cannot fail.
@@ -50,6 +56,15 @@ QString FormatGeneralNumber(double value);
 
 // Sorts ascending in place.
 void SortLongs(QVector<qint32>& values);
+
+// The file URL of an absolute local path with every character that means something in an address
+// encoded ("#", "?", "%", blanks, a backslash, non-ASCII letters): file:///a/C%23%20talk/x.png.
+// A path that is not absolute gives EncodedRelativeUrl. Cannot fail.
+QString EncodedFileUrl(const QString& absolutePath);
+
+// A file name as a relative address beside the page, encoded the same way ("my#1.png" ->
+// "my%231.png"); "/" is kept as the folder separator. Cannot fail.
+QString EncodedRelativeUrl(const QString& name);
 
 // The text as a JavaScript string literal, quotes included, escaped as JSON does.
 QString JsonStringLiteral(const QString& text);

@@ -2,6 +2,8 @@
 
 #include "model/SlideSyn.h"
 
+#include <QUrl>
+
 namespace kalvio {
 
 const QVector<FileTypeEntry>& FileTypeRegistry()
@@ -65,8 +67,20 @@ QString ExtensionOf(const QString& path)
 
 bool IsWebAddress(const QString& text)
 {
-    return text.contains(QLatin1String("http://"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("https://"), Qt::CaseInsensitive);
+    // Only an address that begins with its scheme is one: a text merely holding "http://"
+    // (javascript:...//http://x) would otherwise be handed to pages and frames as an address.
+    if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
 }
 
 FileKind KindByExtension(const QString& path)

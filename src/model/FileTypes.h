@@ -26,7 +26,8 @@ const QVector<FileTypeEntry>& FileTypeRegistry();
 // The extension after the last "." of the file name, lower case; "" when there is none.
 QString ExtensionOf(const QString& path);
 
-// A web address: the text holds "http://" or "https://" in any letter case.
+// A web address: the text begins with "http://" or "https://" in any letter case and parses as an
+// address with a host; it holds no control character. A text that merely holds a scheme is none.
 bool IsWebAddress(const QString& text);
 
 // The kind by the file's extension, from the registry. Addresses come first.

@@ -1,6 +1,9 @@
 #include "platform/PreviewWebView.h"
 
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -40,6 +43,44 @@ protected:
 
 } // namespace
 
+// Every request of the preview's pages passes here: file URLs outside the preview's own files and
+// network requests of pages from disk are refused (PreviewMayLoad).
+class PreviewRequestGate : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit PreviewRequestGate(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
+
+    void setAccess(const PreviewAccess& access)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_access = access;
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        PreviewRequest request;
+        request.url = info.requestUrl();
+        request.initiator = info.initiator();
+        const auto type = info.resourceType();
+        request.frameNavigation = type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+                                  || type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame;
+        request.method = info.requestMethod();
+        bool allowed = false;
+        {
+            const QMutexLocker lock(&m_mutex);
+            allowed = PreviewMayLoad(m_access, request);
+        }
+        if (!allowed) {
+            qCInfo(lcPreviewPage) << "refused:" << request.url.toDisplayString() << "asked by"
+                                  << request.initiator.toDisplayString();
+            info.block(true);
+        }
+    }
+
+private:
+    QMutex m_mutex;
+    PreviewAccess m_access;
+};
+
 PreviewWebView::PreviewWebView(QWidget* parent)
     : QWebEngineView(parent)
 {
@@ -51,8 +92,11 @@ PreviewWebView::PreviewWebView(QWidget* parent)
     // The profile ends with the page, after it.
     m_profile->setParent(page);
     QWebEngineSettings* s = page->settings();
+    // Pages from disk read the preview's files (the gate keeps them to those) and nothing remote.
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    m_gate = new PreviewRequestGate(m_profile);
+    m_profile->setUrlRequestInterceptor(m_gate);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     setPage(page);
@@ -73,6 +117,11 @@ void PreviewWebView::navigate(const QUrl& url)
 void PreviewWebView::runScript(const QString& script)
 {
     page()->runJavaScript(script);
+}
+
+void PreviewWebView::setAccess(const PreviewAccess& access)
+{
+    m_gate->setAccess(access);
 }
 
 } // namespace kalvio

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 
 using namespace kalvio;
 using namespace kalvio::generatetest;
@@ -88,6 +89,9 @@ TEST(DataScript, UserTextEscapesInEveryStoredForm)
         {QStringLiteral("a\r\rb"), QStringLiteral("a<br><br>b"), "a<BR><BR>b"},
         {QStringLiteral("R&D <1> caf\u00e9"), QStringLiteral("R&D <1> caf\u00e9"), "R&amp;D &lt;1&gt; caf\xC3\xA9"},
         {QStringLiteral("$Z2* kept as a marker"), QStringLiteral("\\\" kept as a marker"), "\\\" kept as a marker"},
+        // What a script string cannot hold raw, and what would end the script element it is embedded in.
+        {QStringLiteral("a\tb\u2028c\u2029d\x01" "e</script>"), QStringLiteral("a\\u0009b\\u2028c\\u2029d\\u0001e<\\/script>"),
+         "a\\u0009b\\u2028c\\u2029d\\u0001e&lt;\\/script&gt;"},
     };
     for (const Case& c : cases) {
         GenerateFixture f;
@@ -99,6 +103,43 @@ TEST(DataScript, UserTextEscapesInEveryStoredForm)
         EXPECT_EQ(str(entryLine(forms.previewText, 0)).find(str(c.utf16)) != std::string::npos, true)
             << str(forms.previewText);
         EXPECT_FALSE(forms.utf8.startsWith("\xEF\xBB\xBF"));
+    }
+}
+
+// File names may hold line breaks, quotes and characters that mean something in an address: every
+// stored form keeps each entry on its one line, its string closed where it should be.
+TEST(DataScript, HostileFileNamesStayInsideTheirScriptStrings)
+{
+    GenerateFixture f;
+    DataScriptInputs in = f.inputs();
+    const QString folder = QString::fromUtf8("C# talk 50%?\u00e9");
+    QDir().mkpath(f.path(QStringLiteral("content/") + folder));
+    const QString odd = f.content(folder + QStringLiteral("/two\nlines\r\u2028\"q\".jpg"));
+    in.presenter.strLogoPath = f.content(folder + QStringLiteral("/lo\ngo.gif"));
+    in.items = {item(odd, QStringLiteral("odd"), 0)};
+    GenerationContext preview = f.context(GenerationMode::Preview);
+    WriteDataScript(preview, in, f.workRoot(), GenerationMode::Preview);
+    const QString previewText = readUtf16(f.workRoot() + kPreviewScript);
+    const QString base = QUrl::fromLocalFile(f.path(QStringLiteral("content"))).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(str(entryLine(previewText, 0)),
+              str(QStringLiteral("  new hrefList(\"") + base
+                  + QStringLiteral("/C%23%20talk%2050%25%3F%C3%A9/two%0Alines%0D%E2%80%A8%22q%22.jpg\",\"odd\",0,1,1,0)")));
+    EXPECT_TRUE(previewText.contains(QStringLiteral(" g_Logo = \"") + base
+                                     + QStringLiteral("/C%23%20talk%2050%25%3F%C3%A9/lo%0Ago.gif\";\r\n")))
+        << str(previewText);
+
+    GenerationContext publish = f.context(GenerationMode::Publish);
+    in.strSavePptAs = QStringLiteral("htm"); // the file's own name, lower-cased, is published
+    WriteDataScript(publish, in, f.webFolder(), GenerationMode::Publish);
+    const QString published = readUtf16(f.webFolder() + QStringLiteral("/datatable.js"));
+    EXPECT_EQ(str(entryLine(published, 0)),
+              str(QStringLiteral("  new hrefList(\"two\\u000alines\\u000d\\u2028\\\"q\\\".jpg\",\"odd\",0,1,1,0)")));
+    const QByteArray utf8 = readFile(f.webFolder() + QStringLiteral("/datatablea.js"));
+    EXPECT_TRUE(utf8.contains("  new hrefList(\"two\\u000alines\\u000d\\u2028\\\"q\\\".jpg\",\"odd\",0,1,1,0)\r\n"))
+        << utf8.toStdString();
+    for (const QString& text : {previewText, published, QString::fromUtf8(utf8)}) {
+        EXPECT_EQ(text.count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n"))) << str(text);
+        EXPECT_FALSE(text.contains(QChar(0x2028)));
     }
 }
 

@@ -100,6 +100,8 @@ TEST(PageAssembly, FirstPageUrl)
         item(QStringLiteral("/x/slide0007.htm"), QStringLiteral("c"), 2000),
         item(QStringLiteral("https://example.org/Start"), QStringLiteral("d"), 3000),
         item(QStringLiteral("/x/noext"), QStringLiteral("e"), 4000),
+        item(QString::fromUtf8("/x/C# talk/50%?\\q\"\u00e9.htm"), QStringLiteral("f"), 5000),
+        item(QStringLiteral("javascript:alert(1)//http://x"), QStringLiteral("g"), 6000),
     };
     const struct {
         const char* rowTime;
@@ -107,7 +109,7 @@ TEST(PageAssembly, FirstPageUrl)
         const char* format;
         const char* url;
     } cases[] = {
-        {"00:00:01.500", false, "png", "/x/Slide7.PNG"},
+        {"00:00:01.500", false, "png", "file:///x/Slide7.PNG"},
         {"00:00:01.500", true, "png", "slide1.png"},
         {"00:00:02.000", true, "htm", "slide0007.htm"},
         {"00:00:03.000", true, "png", "https://example.org/Start"},
@@ -115,8 +117,35 @@ TEST(PageAssembly, FirstPageUrl)
         {"", false, "png", "about:blank"},
         {"00:00:09.000", false, "png", "about:blank"},
         {"garbage", true, "png", "about:blank"},
+        // Names that mean something in an address are encoded, in the preview and in a publication.
+        {"00:00:05.000", false, "htm", "file:///x/C%23%20talk/50%25%3F%5Cq%22%C3%A9.htm"},
+        {"00:00:05.000", true, "htm", "50%25%3F%5Cq%22%C3%A9.htm"},
+        // Texts that only hold a scheme are files, not addresses.
+        {"00:00:06.000", false, "png", "javascript%3Aalert%281%29//http%3A//x"},
+        {"00:00:06.000", true, "png", "slide1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(str(FirstPageUrl(QString::fromLatin1(c.rowTime), items, c.publish, QString::fromLatin1(c.format))), c.url)
             << c.rowTime << " " << c.publish;
+}
+
+// A reference with quotes or markup of its own cannot leave the frame's src attribute, in the
+// slide frame page and in the template page.
+TEST(PageAssembly, ReferencesStayInsideTheirAttribute)
+{
+    const QString hostile = QStringLiteral("http://x/\" onload=\"alert(1)\" a='b' <script>alert(2)</script>");
+    GenerateFixture f;
+    GenerationContext ctx = f.context(GenerationMode::Preview);
+    const QString frame = f.path(QStringLiteral("frame.htm"));
+    ASSERT_TRUE(writeTextFile(frame, "<iframe src=\"about:blank\"></iframe>"));
+    const QString framePage = f.path(QStringLiteral("pptpreview.htm"));
+    ASSERT_TRUE(BuildSlideFramePage(ctx, frame, framePage, hostile));
+    const QByteArray expected = "http://x/&quot; onload=&quot;alert(1)&quot; a=&#39;b&#39; &lt;script&gt;alert(2)&lt;/script&gt;";
+    EXPECT_EQ(str(readFile(framePage)), str(kBom + "<iframe src=\"" + expected + "\"></iframe>"));
+
+    const QString page = f.path(QStringLiteral("default.htm"));
+    ASSERT_TRUE(writeTextFile(page, "<iframe id=\"PPTTop\" src=\"<$PPTTOP$>\"></iframe>"));
+    const QString out = f.path(QStringLiteral("out.htm"));
+    ASSERT_TRUE(BuildTemplatePage(ctx, page, out, hostile));
+    EXPECT_EQ(str(readFile(out)), str(kBom + "<iframe id=\"PPTTop\" src=\"" + expected + "\"></iframe>"));
 }

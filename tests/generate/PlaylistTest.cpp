@@ -29,6 +29,10 @@ TEST(Playlists, AsxFilesByteForByte)
          "\t\t<Ref href = \"mms://host\\media\\talk.wmv\" />\r\n\t</ENTRY>\r\n</ASX>\r\n"},
         {"   ", 0.0, "<ASX Version=\"3.0\">\r\n\t<ENTRY>\r\n\t\t<Ref href = \"   \" />\r\n\t</ENTRY>\r\n</ASX>\r\n"},
         {"", 0.0, "<ASX Version=\"3.0\">\r\n\t<ENTRY>\r\n\t\t<Ref href = \"\" />\r\n\t</ENTRY>\r\n</ASX>\r\n"},
+        // A file name cannot end the attribute or the line.
+        {"video/\"a\" & <b> 'c'\r\nd.wmv", 0.0,
+         "<ASX Version=\"3.0\">\r\n\t<ENTRY>\r\n"
+         "\t\t<Ref href = \"video/&quot;a&quot; &amp; &lt;b&gt; &#39;c&#39;&#13;&#10;d.wmv\" />\r\n\t</ENTRY>\r\n</ASX>\r\n"},
     };
     for (const auto& c : cases) {
         GenerateFixture f;
@@ -56,6 +60,7 @@ TEST(Playlists, RamFilesByteForByte)
         {"   ", true, "file://novideofile.rm\r\n\r\n"},
         {"", false, "novideofile.rm\r\n\r\n"},
         {"/media/caf\xC3\xA9.rm", true, "file:///media/caf\xC3\xA9.rm\r\n\r\n"}, // UTF-8
+        {"video/two\nlines\r.rm", true, "file://video/two%0Alines%0D.rm\r\n\r\n"},
     };
     for (const auto& c : cases) {
         GenerateFixture f;

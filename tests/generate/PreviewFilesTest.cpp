@@ -8,6 +8,7 @@
 #include "util/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 using namespace kalvio;
 using namespace kalvio::generatetest;
@@ -58,13 +59,14 @@ TEST(PreviewFiles, AssembledTemplateIsShownFromItsCopy)
     EXPECT_TRUE(data.contains("g_Title = \"R&amp;D\";\r\n")) << data.toStdString();
     const QString framePage = f.tempData() + QStringLiteral("/pptpreview.htm");
     QByteArray expected = ReplaceBytes(readFile(in.templateDir + QStringLiteral("/default.htm")), "<$SCRIPTDATA$>", data);
-    expected = ReplaceBytes(expected, "<$PPTTOP$>", (QStringLiteral("file://") + framePage).toUtf8());
+    expected = ReplaceBytes(expected, "<$PPTTOP$>", QUrl::fromLocalFile(framePage).toEncoded());
     EXPECT_EQ(readFile(pages + QStringLiteral("/defaultpreview.htm")), "\xEF\xBB\xBF" + expected);
 
     // The slide frame starts on the first item's file.
     const QByteArray frame = readFile(framePage);
     EXPECT_TRUE(frame.startsWith("\xEF\xBB\xBF"));
-    EXPECT_TRUE(frame.contains("src=\"" + in.data.items[0].strSynFile.toUtf8() + "\"")) << frame.left(2000).toStdString();
+    EXPECT_TRUE(frame.contains("src=\"" + QUrl::fromLocalFile(in.data.items[0].strSynFile).toEncoded() + "\""))
+        << frame.left(2000).toStdString();
     EXPECT_FALSE(frame.contains("about:blank"));
 
     EXPECT_EQ(str(page.dataScriptUrl), str(QStringLiteral("file://") + f.previewDir() + QStringLiteral("/datatable.js")));

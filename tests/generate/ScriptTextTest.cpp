@@ -121,4 +121,6 @@ TEST(ScriptText, JsonStringLiteralEscapesAsJsonDoes)
 {
     EXPECT_EQ(str(JsonStringLiteral(QStringLiteral("a\"b\\c\r\n\t\x01 \u00e9/"))), "\"a\\\"b\\\\c\\r\\n\\t\\u0001 \u00e9/\"");
     EXPECT_EQ(str(JsonStringLiteral(QString(QChar(0xD800)))), "\"\\ud800\"");
+    // Line terminators to older script engines.
+    EXPECT_EQ(str(JsonStringLiteral(QString(QChar(0x2028)) + QChar(0x2029))), "\"\\u2028\\u2029\"");
 }

@@ -17,7 +17,10 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
@@ -221,6 +224,123 @@ TEST_F(PreviewTab, WindowsMediaIsPreviewedWithItsPlayableCopy)
     ASSERT_TRUE(asx.open(QIODevice::ReadOnly));
     EXPECT_TRUE(asx.readAll().contains(wmv.toUtf8()));
     EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+// Slides in a folder and under names that mean something in an address are found, in an
+// assembled template and in one shown from its folder; a line break in a name leaves the data
+// script whole.
+TEST_F(PreviewTab, SlidesWithOddNamesAreShown)
+{
+    const QString video = dir.filePath(QStringLiteral("content/talk.mp4"));
+    ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 10));
+    project.strMediaFile = video;
+    const QString odd = dir.filePath(QString::fromUtf8("C# talk 50% ?\u00e9"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    const QStringList names = {QStringLiteral("back\\slash #1.png"), QStringLiteral("two\nlines \"q\" 'p'.png")};
+    for (int i = 0; i < names.size(); ++i) {
+        clsSlideSyn& item = *project.colSlideSyn.Item(i + 1);
+        ASSERT_TRUE(QFile::rename(item.strSynFile, odd + QLatin1Char('/') + names[i]));
+        item.strSynFile = odd + QLatin1Char('/') + names[i];
+    }
+    const QString loaded = QStringLiteral("(function(){try{var d=document.getElementById('PPTTop').contentDocument;"
+                                          "var i=d.getElementById('slideImage');"
+                                          "return i.complete && i.naturalWidth > 0 ? decodeURIComponent(i.src) : '';}"
+                                          "catch(e){return '';}})()");
+    const struct {
+        const char* name;
+        const char* format;
+    } templates[] = {{"Studio", "HTML-Frame"}, {"default", "CSS"}};
+    for (const auto& t : templates) {
+        SCOPED_TRACE(t.name);
+        useTemplate(QString::fromLatin1(t.name), QString::fromLatin1(t.format));
+        auto controller = makeController();
+        showAndPlay(*controller);
+        evaluate(view, QStringLiteral("document.getElementById('MediaPlayer').pause()"));
+        for (int i = 0; i < names.size(); ++i) {
+            evaluate(view, QStringLiteral("Kalvio.player.seek(%1)").arg(i * 3 + 0.5));
+            ASSERT_TRUE(waitUntil(view, QStringLiteral("Kalvio.state.current === %1").arg(i)));
+            // The picture's address, decoded, names the file itself.
+            const QString expected = QStringLiteral("file://") + odd + QLatin1Char('/') + names[i];
+            QElapsedTimer wait;
+            wait.start();
+            while (evaluate(view, loaded).toString() != expected && wait.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            EXPECT_EQ(evaluate(view, loaded).toString(), expected) << names[i].toStdString();
+        }
+        controller->tabChanged(PreviewController::kPreviewTab, 4);
+    }
+}
+
+// A template folder or project from anyone: its page tries to read a file of the machine and to
+// reach a listener on the loopback interface, by script, picture, frame and form. Both fail; the
+// preview's own files still load.
+TEST_F(PreviewTab, PagesReadNoOtherFileAndSendNothingOut)
+{
+    const QString secret = dir.filePath(QStringLiteral("private/secret.txt"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("private"))));
+    ASSERT_TRUE(test::writeTextFile(secret, "the secret"));
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = listener.nextPendingConnection()) {
+            ++connections;
+            s->close();
+        }
+    });
+    const QString out = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+
+    // A copy of a shipped template with a script of its own.
+    const QString evil = dir.filePath(QStringLiteral("evil"));
+    ASSERT_TRUE(QDir().mkpath(evil));
+    const QDir shipped(kProgramDir + QStringLiteral("/TemplateLib/default"));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), evil + QLatin1Char('/') + name));
+    QByteArray page = test::readFile(evil + QStringLiteral("/default.htm"));
+    const QString probe = QStringLiteral(
+        "<script>\n"
+        "window.probe = {read: 'pending', frame: 'pending', sent: 'pending'};\n"
+        "(function () {\n"
+        "  var x = new XMLHttpRequest();\n"
+        "  x.onload = function () { probe.read = 'read: ' + x.responseText; };\n"
+        "  x.onerror = function () { probe.read = 'refused'; };\n"
+        "  try { x.open('GET', %1); x.send(); } catch (e) { probe.read = 'refused'; }\n"
+        "  var f = document.createElement('iframe');\n"
+        "  f.onload = function () { try { probe.frame = 'read: ' + f.contentDocument.body.textContent; }"
+        " catch (e) { probe.frame = 'refused'; } };\n"
+        "  f.src = %1; document.documentElement.appendChild(f);\n"
+        "  fetch(%2 + 'fetch?d=1').then(function () { probe.sent = 'sent'; }, function () { probe.sent = 'refused'; });\n"
+        "  new Image().src = %2 + 'image';\n"
+        "  var g = document.createElement('iframe'); g.src = %2 + 'frame'; document.documentElement.appendChild(g);\n"
+        "  try { navigator.sendBeacon(%2 + 'beacon', 'x'); } catch (e) { }\n"
+        "  var ws; try { ws = new WebSocket(%3); } catch (e) { }\n"
+        "})();\n"
+        "</script>\n")
+        .arg(QStringLiteral("'") + QUrl::fromLocalFile(secret).toString() + QStringLiteral("'"),
+             QStringLiteral("'") + out + QStringLiteral("'"),
+             QStringLiteral("'ws://127.0.0.1:%1/ws'").arg(listener.serverPort()));
+    page.replace("</body>", probe.toUtf8() + "</body>");
+    ASSERT_TRUE(test::writeTextFile(evil + QStringLiteral("/default.htm"), page));
+    project.udtProjectPaths_.strTemplateDir = evil;
+    project.udtTemplateInfo_.PageFormat = QStringLiteral("CSS");
+    const QString video = dir.filePath(QStringLiteral("content/talk.mp4"));
+    ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 10));
+    project.strMediaFile = video;
+
+    auto controller = makeController();
+    showAndPlay(*controller);
+    ASSERT_TRUE(waitUntil(view, QStringLiteral("probe.read !== 'pending' && probe.sent !== 'pending'")))
+        << evaluate(view, QStringLiteral("JSON.stringify(probe)")).toString().toStdString();
+    // Time for any request still on its way.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString result = evaluate(view, QStringLiteral("JSON.stringify(probe)")).toString();
+    EXPECT_FALSE(result.contains(QStringLiteral("the secret"))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("\"read\":\"refused\""))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("\"sent\":\"refused\""))) << result.toStdString();
+    EXPECT_EQ(connections, 0);
 }
 
 namespace {

@@ -71,3 +71,37 @@ TEST(FileTypes, MediaExtensionsFollowThePlayerKind)
     EXPECT_EQ(KindCodeOf(FileKind::Address), KindUrl);
     EXPECT_EQ(KindCodeOf(FileKind::Project), 0);
 }
+
+TEST(FileTypes, AWebAddressBeginsWithItsSchemeAndParses)
+{
+    struct Case {
+        const char* text;
+        bool address;
+    };
+    const Case cases[] = {
+        {"http://example.org/", true},
+        {"HTTPS://Example.org/a b.htm?x=1#top", true},
+        {"https://127.0.0.1:8080/p", true},
+        // Texts that merely hold a scheme somewhere are not addresses.
+        {"javascript:alert(1)//http://x", false},
+        {"javascript:fetch('file:///etc/passwd')//https://x", false},
+        {" http://example.org/", false},
+        {"see http://example.org/", false},
+        {"/home/a/http://x.png", false},
+        {"data:text/html,<script>1</script>//http://x", false},
+        // Nothing after the scheme, or a line break inside, does not parse as an address.
+        {"http://", false},
+        {"https:///path", false},
+        {"http://exa\nmple.org/", false},
+        {"http://example.org/\r", false},
+        {"ftp://example.org/", false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(IsWebAddress(text), c.address) << c.text;
+        if (!c.address) {
+            EXPECT_NE(ContentKindByTail(text), FileKind::Address) << c.text;
+        }
+    }
+    EXPECT_FALSE(IsWebAddress(QStringLiteral("http://example.org/") + QChar(0x2028)));
+}

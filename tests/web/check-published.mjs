@@ -7,7 +7,9 @@
 // plays muted from its start (at N times its speed, 1 by default); each item must become the
 // current one once the media passes its time, never before and at most 1.5 s (of media time)
 // later. Then a click on the contents entry of a later item must move the media to that item's
-// time and show it. Prints a JSON summary; exits 0 when all held, 1 with the reason otherwise.
+// time and show it. No page may open a dialog (script of the project would have run). Prints a
+// JSON summary (with the items' addresses, the media's and the files that could not be loaded);
+// exits 0 when all held, 1 with the reason otherwise.
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -77,6 +79,15 @@ async function check(options) {
     const page = await browser.context.newPage();
     const scriptErrors = [];
     page.on('pageerror', (e) => scriptErrors.push(e.message));
+    // No page of a publication opens a dialog: one means script from the project ran.
+    const dialogs = [];
+    page.on('dialog', (d) => { dialogs.push(d.type() + ': ' + d.message()); d.dismiss().catch(() => {}); });
+    // Files of the publication the page asked for and did not get.
+    const missing = [];
+    page.on('requestfailed', (r) => {
+      const why = r.failure() ? r.failure().errorText : '';
+      if (r.url().startsWith('file:') && !/ERR_ABORTED/.test(why)) missing.push(decodeURI(r.url()));
+    });
     await page.goto(pathToFileURL(index).href);
 
     // index.htm leads to the template's page; its data script lists the items.
@@ -86,7 +97,7 @@ async function check(options) {
       const v = document.querySelector('video');
       return !Kalvio.state.useVirtual && v && v.readyState >= 1;
     }), 'the media to load', 30000);
-    const items = await page.evaluate(() => Kalvio.state.items.map((it) => ({ index: it.index, topic: it.topic, time: it.time })));
+    const items = await page.evaluate(() => Kalvio.state.items.map((it) => ({ index: it.index, topic: it.topic, time: it.time, url: it.url })));
     const passes = reachable(items);
     const lastTime = items[items.length - 1].time / 1000;
     const duration = await page.evaluate(() => document.querySelector('video').duration);
@@ -172,7 +183,10 @@ async function check(options) {
       await page.screenshot({ path: options.shot });
     }
     if (scriptErrors.length) fail('script errors on the page: ' + scriptErrors.join('; '));
-    return { page: page.url(), items: items.length, duration, switched, clicked, screenshot: options.shot || null };
+    if (dialogs.length) fail('the page opened a dialog: ' + dialogs.join('; '));
+    const media = await page.evaluate(() => document.querySelector('video').currentSrc);
+    return { page: page.url(), items: items.length, duration, switched, clicked, screenshot: options.shot || null,
+      media, urls: items.map((it) => it.url), missing };
   } finally {
     await browser.close();
   }

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launch } from './lib/browser.mjs';
+import { launch, startServer } from './lib/browser.mjs';
 import { makeSampleMaterial, sampleItems, SAMPLE_INFO, writeSlidePage } from './lib/fixtures.mjs';
 import { publish, asxText, ramText } from './lib/generator.mjs';
 import { templateLib as lib, shares } from './lib/paths.mjs';
@@ -97,6 +97,39 @@ describe('slide frame pages', () => {
     await page.close();
   });
 
+  // The slide frame loads beside the rest of the page: it may say it is ready before the page
+  // has finished parsing and bound its elements. The first item must still come on screen.
+  test('a slide frame ready before its page has finished loading still shows the first item', async () => {
+    const dest = publishSample('early-frame', { template: { dir: 'rmdefault', style: 'HTML-Frame', family: 'rm' } });
+    const pagePath = path.join(dest, 'web', 'default.htm');
+    fs.writeFileSync(pagePath, fs.readFileSync(pagePath, 'utf8').replace('</body>', '<script src="slow.js"></script></body>'));
+    const server = await startServer(root);
+    const page = await browser.context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    let frameLoaded = false;
+    page.on('framenavigated', (f) => { if (f.name() === 'PPTTop' && f.url().endsWith('/pptview.htm')) frameLoaded = true; });
+    // The page's last script comes only once the slide frame has loaded and said it is ready.
+    await page.route('**/slow.js', async (route) => {
+      const end = Date.now() + 10000;
+      while (!frameLoaded && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+      await new Promise((r) => setTimeout(r, 500));
+      await route.fulfill({ contentType: 'text/javascript', body: 'window.slowDone = true;' });
+    });
+    try {
+      await page.goto(server.base + '/early-frame/web/default.htm', { waitUntil: 'commit' });
+      await until(() => page.evaluate(() => window.slowDone === true && document.body.classList.contains('kv-loaded')), 'the page', 20000);
+      assert.ok(frameLoaded, 'the slide frame loaded before the page finished');
+      await until(() => page.evaluate(() => Kalvio.state.current === 0 && Kalvio.state.frameReady), 'the first item');
+      const top = page.frame({ name: 'PPTTop' });
+      await until(() => top.evaluate(() => document.body.className === 'show-image'), 'the first item in the slide frame');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+      await server.stop();
+    }
+  });
+
   test('script.js zooms an older slide page to its frame', async () => {
     const dir = path.join(root, 'old-export');
     fs.mkdirSync(dir, { recursive: true });
@@ -143,12 +176,26 @@ describe('page engine', () => {
       [ramText('/home/u/talk.mp4'), 'file:///tmp/previewdir/index.ram', 'file:///home/u/talk.mp4', 0],
       [ramText('http://media.example/x.mp4', false), 'http://h/p/index.ram', 'http://media.example/x.mp4', 0],
       [ramText('C:\\media\\talk.rm'), 'file:///tmp/index.ram', 'file:///C:/media/talk.rm', 0],
+      // Names that mean something in an address or in the playlist itself.
+      [asxText('video/a "q" & <b> \'c\' 50%?.mp4'), 'http://h/p/index.asx', 'http://h/p/video/a%20%22q%22%20&%20%3Cb%3E%20\'c\'%2050%25%3F.mp4', 0],
+      [asxText('/home/u/C# talk/back\\slash\nx.mp4'), 'file:///tmp/index.asx', 'file:///home/u/C%23%20talk/back%5Cslash%0Ax.mp4', 0],
+      [ramText('/home/u/C# talk/50%.mp4'), 'file:///tmp/index.ram', 'file:///home/u/C%23%20talk/50%25.mp4', 0],
+      [ramText('video/a b#1\\c.rm'), 'http://h/p/index.ram', 'http://h/p/video/a%20b%231/c.rm', 0],
     ];
     const got = await page.evaluate((cases) => cases.map(([text, base]) => {
       const pl = Kalvio.parsePlaylist(text);
-      return [Kalvio.resolveRef(pl.ref, base), pl.start];
+      return [Kalvio.resolveRef(pl.ref, base, true), pl.start];
     }), cases);
     assert.deepEqual(got, cases.map((c) => [c[2], c[3]]));
+    // The data script's references: the preview's encoded file URLs are taken as they are, a
+    // published name is encoded, a backslash stays part of it.
+    const refs = [
+      ['file:///home/u/C%23%20talk/x%25.png', 'file:///home/u/C%23%20talk/x%25.png'],
+      ['a b#1?\\c%.png', 'http://h/p/web/a%20b%231%3F%5Cc%25.png'],
+      ['http://example.org/a?b=1#c', 'http://example.org/a?b=1#c'],
+    ];
+    assert.deepEqual(await page.evaluate((refs) => refs.map(([r]) => Kalvio.resolveRef(r, 'http://h/p/web/default.htm')), refs),
+      refs.map((r) => r[1]));
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -111,22 +111,27 @@ var Kalvio = (function () {
 
   function hasScheme(s) { return /^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(s) && !/^[a-zA-Z]:[\\/]/.test(s); }
 
-  // A plain path may hold characters that mean something in an address.
-  function escapePath(p) { return p.replace(/%/g, '%25').replace(/#/g, '%23').replace(/\?/g, '%3F'); }
+  // A plain path may hold characters that mean something in an address. A backslash is part of
+  // a file name here (an address parser would read it as "/"); a line break would be dropped.
+  function escapePath(p) {
+    return p.replace(/%/g, '%25').replace(/#/g, '%23').replace(/\?/g, '%3F').replace(/\\/g, '%5C')
+      .replace(/[\u0000-\u001f\u007f]/g, encodeURIComponent);
+  }
 
-  // Turns a file reference of the data script or a playlist into an absolute address.
-  function resolveRef(ref, base) {
+  // Turns a file reference into an absolute address. A reference of the data script is an
+  // address (the preview's files come as encoded file URLs) or a file name beside the page; a
+  // playlist's reference and the media file the program names are paths as they lie on disk,
+  // also after a "file://" in front (asPath), and are encoded here.
+  function resolveRef(ref, base, asPath) {
     ref = String(ref || '').trim();
     if (!ref) return '';
-    if (/^file:\/\/(?!\/)/i.test(ref)) {
-      // "file://" before a relative name or a drive path: the RAM playlist writes
+    if (/^file:\/\//i.test(ref) && (asPath || ref.charAt(7) !== '/')) {
+      // "file://" before a path, a relative name or a drive path: the RAM playlist writes
       // published media as file://video/name, meaning the file beside the playlist.
-      var rest = ref.slice(7).replace(/\\/g, '/');
-      ref = /^[a-zA-Z]:\//.test(rest) ? 'file:///' + escapePath(rest) : rest;
+      ref = ref.slice(7);
     }
     if (!hasScheme(ref)) {
-      ref = ref.replace(/\\/g, '/');
-      if (/^[a-zA-Z]:\//.test(ref)) ref = 'file:///' + escapePath(ref);
+      if (/^[a-zA-Z]:[\\/]/.test(ref)) ref = 'file:///' + escapePath(ref.replace(/\\/g, '/'));
       else if (ref.charAt(0) === '/') ref = 'file://' + escapePath(ref);
       else ref = escapePath(ref);
     }
@@ -153,7 +158,8 @@ var Kalvio = (function () {
     if (/<asx[\s>]/i.test(text)) {
       var ref = /<ref\s+href\s*=\s*"([^"]*)"/i.exec(text);
       var start = /<starttime\s+value\s*=\s*"([^"]*)"/i.exec(text);
-      return { ref: ref ? ref[1] : '', start: start ? parseClock(start[1]) : 0 };
+      // An attribute value: "&", quotes and brackets of a file name come as entities.
+      return { ref: ref ? decodeEntities(ref[1]) : '', start: start ? parseClock(start[1]) : 0 };
     }
     var lines = text.split(/\r\n|\r|\n/).map(function (l) { return l.trim(); })
       .filter(function (l) { return l && l.charAt(0) !== '#'; });
@@ -202,7 +208,7 @@ var Kalvio = (function () {
       mediaProblem('This media address cannot be played in a web browser: ' + pl.ref.trim());
       return;
     }
-    var url = resolveRef(pl.ref, playlistUrl);
+    var url = resolveRef(pl.ref, playlistUrl, true);
     if (!url) { mediaProblem('The playlist names no media file.'); return; }
     state.clipStart = pl.start;
     var sources = playableSources(pl.ref, url);
@@ -413,7 +419,12 @@ var Kalvio = (function () {
 
   /* ---------- the slide frame ---------- */
 
-  function frameWindow() { return el.frame ? el.frame.contentWindow : null; }
+  // The slide frame may say it is ready before this page has finished parsing (it loads beside
+  // the rest of the page): it is looked up by its id until the page is bound.
+  function frameWindow() {
+    var f = el.frame || $('PPTTop');
+    return f ? f.contentWindow : null;
+  }
 
   function ruffleUrl() {
     try { return new URL('ruffle/ruffle.js', document.baseURI).href; } catch (e) { return ''; }
@@ -441,7 +452,7 @@ var Kalvio = (function () {
   function onMessage(e) {
     var d = e.data;
     if (!d || typeof d !== 'object' || !d.kalvio) return;
-    if (!el.frame || e.source !== frameWindow()) return;
+    if (!e.source || e.source !== frameWindow()) return;
     if (d.kalvio === 'ready') {
       state.frameReady = true;
       sendToFrame();
@@ -707,7 +718,7 @@ var Kalvio = (function () {
         if (!state.fileName) return;
         state.explicitMedia = true;
         state.mediaFallbacks = [];
-        attachMedia(resolveRef(state.fileName));
+        attachMedia(resolveRef(state.fileName, undefined, true));
       }
     });
     v.SetSource = function (u) { return loadPlaylistFrom(u); };
@@ -842,6 +853,11 @@ var Kalvio = (function () {
     bind();
     wire();
     update();
+    // A frame page that said "ready" before this script listened says it again when asked.
+    var w = frameWindow();
+    if (w && !state.frameReady) {
+      try { w.postMessage({ kalvio: 'hello' }, '*'); } catch (e) { /* not loaded yet: it will say ready */ }
+    }
     loadData();
     if (!state.preview && video()) findPublishedMedia();
   }

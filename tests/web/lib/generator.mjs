@@ -4,24 +4,50 @@
 // published folder. The browser tests load the templates against these files.
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const CRLF = '\r\n';
 
+// What a script string cannot hold raw: control characters, U+2028/U+2029, and "</".
+export function escapeScriptControls(s) {
+  return String(s).replace(/[\u0000-\u001f\u007f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'))
+    .split('</').join('<\\/');
+}
+
 // User texts: backslash, double quote and line breaks become markers first.
 export function encodeScriptText(s) {
-  return String(s)
+  return escapeScriptControls(String(s)
     .split('\\').join('$Z3*')
     .split('"').join('$Z2*')
     .split('\r \n ').join('$Z1*')
     .split('\r\n').join('$Z1*')
     .split('\r').join('$Z1*')
-    .split('\n').join('$Z1*');
+    .split('\n').join('$Z1*'));
+}
+
+// A file or address the data script names: quotes and backslashes as markers, controls escaped.
+function referenceText(s) {
+  return escapeScriptControls(String(s).split('\\').join('$Z3*').split('"').join('$Z2*'));
+}
+
+// A web address begins with its scheme.
+export function isWebAddress(s) {
+  return /^https?:\/\/[^\s\/]/i.test(String(s));
+}
+
+// A file as an address: the preview's file URLs, a published name beside the page.
+export function fileUrl(file) { return pathToFileURL(file).href; }
+export function relativeUrl(name) { return encodeURIComponent(name).replace(/%2F/g, '/'); }
+
+// A value written into a double-quoted attribute after the UTF-8 form: both quotes as entities.
+function attributeBytes(bytes) {
+  return Buffer.from(bytes.toString('utf8').replace(/"/g, '&quot;').replace(/'/g, '&#39;'), 'utf8');
 }
 
 // Kind code of an item by its file reference.
 export function kindOf(file, pptNum) {
   const lower = file.toLowerCase();
-  if (lower.includes('http://')) return 4;
+  if (isWebAddress(file)) return 4;
   const name = lower.slice(lower.lastIndexOf('/') + 1);
   const ext = name.slice(-3);
   if (ext === 'htm' || ext === 'tml') return pptNum === -2 ? 5 : 2;
@@ -43,7 +69,7 @@ export function dataScriptText({ autoStart = false, durationMs = 0, title = '', 
   lines.push('g_Title = "' + encodeScriptText(title) + '";');
   lines.push('g_Presenter = "' + encodeScriptText(presenter) + '";');
   lines.push('g_Intro = "' + encodeScriptText(intro) + '";');
-  if (logoRef != null) lines.push(' g_Logo = "' + logoRef + '";');
+  if (logoRef != null) lines.push(' g_Logo = "' + referenceText(logoRef) + '";');
   lines.push(' StrArray = new Array(');
   const sorted = [...items].sort((a, b) => a.time - b.time);
   let kind = 0;
@@ -51,7 +77,7 @@ export function dataScriptText({ autoStart = false, durationMs = 0, title = '', 
     const k = kindOf(it.ref, it.pptNum ?? -1);
     if (k !== null) kind = k;
     const time = startOffset > 0.1 ? it.time - Math.round(startOffset * 1000) : it.time;
-    lines.push('  new hrefList("' + it.ref + '","' + encodeScriptText(it.topic) + '",' + time + ',' + kind + ',' + (it.level ?? 1) + ',' + (it.child ?? 0) + ')' + (i === sorted.length - 1 ? '' : ','));
+    lines.push('  new hrefList("' + referenceText(it.ref) + '","' + encodeScriptText(it.topic) + '",' + time + ',' + kind + ',' + (it.level ?? 1) + ',' + (it.child ?? 0) + ')' + (i === sorted.length - 1 ? '' : ','));
   });
   lines.push(');');
   return lines.join(CRLF) + CRLF;
@@ -93,13 +119,13 @@ function withBom(b) { return b.subarray(0, 3).equals(BOM) ? b : Buffer.concat([B
 
 export function buildTemplatePage(templatePage, frameRef, dataBytes) {
   let page = fs.readFileSync(templatePage);
-  page = replaceBytes(page, '<$PPTTOP$>', utf8Script(frameRef));
+  page = replaceBytes(page, '<$PPTTOP$>', attributeBytes(utf8Script(frameRef)));
   page = replaceBytes(page, '<$SCRIPTDATA$>', dataBytes);
   return withBom(page);
 }
 
 export function buildSlideFramePage(framePage, firstRef) {
-  return withBom(replaceBytes(fs.readFileSync(framePage), 'about:blank', utf8Script(firstRef)));
+  return withBom(replaceBytes(fs.readFileSync(framePage), 'about:blank', attributeBytes(utf8Script(firstRef))));
 }
 
 function formatMs(ms) {
@@ -110,13 +136,15 @@ function formatMs(ms) {
 export function asxText(ref, startOffset = 0) {
   const lines = ['<ASX Version="3.0">', '\t<ENTRY>'];
   if (startOffset > 0.1) lines.push('\t\t<STARTTIME VALUE= "' + formatMs(Math.round(startOffset * 1000)) + '"/>');
-  lines.push('\t\t<Ref href = "' + ref + '" />', '\t</ENTRY>', '</ASX>');
+  const attr = String(ref).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;')
+    .replace(/'/g, '&#39;').replace(/[\u0000-\u001f\u007f]/g, (c) => '&#' + c.charCodeAt(0) + ';');
+  lines.push('\t\t<Ref href = "' + attr + '" />', '\t</ENTRY>', '</ASX>');
   return lines.join(CRLF) + CRLF;
 }
 
 export function ramText(ref, mediaUrlBoxEmpty = true) {
   let r = ref.trim() === '' ? 'novideofile.rm' : ref;
-  r = r.split('\\').join('/');
+  r = r.split('\\').join('/').replace(/[\u0000-\u001f\u007f\u2028\u2029]/g, encodeURIComponent);
   if (mediaUrlBoxEmpty) r = 'file://' + r;
   return r + CRLF + CRLF;
 }
@@ -166,7 +194,7 @@ export function publish(dest, p) {
   fs.copyFileSync(p.media, path.join(dest, 'video', mediaName));
 
   const items = p.items.map((it) => {
-    if (it.file.toLowerCase().includes('http://')) return { ...it, ref: it.file };
+    if (isWebAddress(it.file)) return { ...it, ref: it.file };
     const name = path.basename(it.file).toLowerCase();
     fs.copyFileSync(it.file, path.join(web, name));
     return { ...it, ref: name };
@@ -185,7 +213,8 @@ export function publish(dest, p) {
     }
   }
   if (p.style === 'HTML-Frame') {
-    const first = items.length ? [...items].sort((a, b) => a.time - b.time)[0].ref : 'about:blank';
+    const firstItem = items.length ? [...items].sort((a, b) => a.time - b.time)[0] : null;
+    const first = !firstItem ? 'about:blank' : isWebAddress(firstItem.file) ? firstItem.ref : relativeUrl(firstItem.ref);
     fs.writeFileSync(path.join(web, 'pptview.htm'), buildSlideFramePage(path.join(p.sharesDir, 'pptview.htm'), first));
     fs.writeFileSync(path.join(web, 'default.htm'), buildTemplatePage(path.join(p.templateDir, 'default.htm'), 'pptview.htm', utf8Script(text)));
   } else {
@@ -200,8 +229,8 @@ export function publish(dest, p) {
 export function preview(workRoot, p) {
   const previewDir = path.join(workRoot, 'previewdir');
   fs.mkdirSync(previewDir, { recursive: true });
-  const items = p.items.map((it) => ({ ...it, ref: it.file.toLowerCase().includes('http://') ? it.file : 'file://' + it.file }));
-  const text = dataScriptText({ ...p, logoRef: p.logo ? 'file://' + p.logo : null, items });
+  const items = p.items.map((it) => ({ ...it, ref: isWebAddress(it.file) ? it.file : fileUrl(it.file) }));
+  const text = dataScriptText({ ...p, logoRef: p.logo ? fileUrl(p.logo) : null, items });
   const playlistPath = path.join(previewDir, p.family === 'rm' ? 'index.ram' : 'index.asx');
   fs.writeFileSync(playlistPath, p.family === 'rm' ? ramText(p.media) : asxText(p.media, p.startOffset), 'latin1');
   const dataPath = path.join(previewDir, 'datatable.js');
@@ -213,10 +242,10 @@ export function preview(workRoot, p) {
     for (const e of fs.readdirSync(p.templateDir, { withFileTypes: true })) {
       if (e.isFile()) fs.copyFileSync(path.join(p.templateDir, e.name), path.join(temp, e.name));
     }
-    const first = items.length ? [...p.items].sort((a, b) => a.time - b.time)[0].file : 'about:blank';
+    const first = items.length ? [...items].sort((a, b) => a.time - b.time)[0].ref : 'about:blank';
     const framePage = path.join(p.conversionDir, 'pptpreview.htm');
     fs.writeFileSync(framePage, buildSlideFramePage(path.join(p.sharesDir, 'pptview.htm'), first));
-    fs.writeFileSync(path.join(temp, 'defaultpreview.htm'), buildTemplatePage(path.join(p.templateDir, 'default.htm'), 'file://' + framePage, fs.readFileSync(dataPath)));
+    fs.writeFileSync(path.join(temp, 'defaultpreview.htm'), buildTemplatePage(path.join(p.templateDir, 'default.htm'), fileUrl(framePage), fs.readFileSync(dataPath)));
     pageUrl = 'file://' + path.join(temp, 'defaultpreview.htm') + '?preview';
   } else {
     fs.writeFileSync(dataPath, utf16Script(text));
