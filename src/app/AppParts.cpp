@@ -3,6 +3,7 @@
 #include "model/Project.h"
 #include "projectfile/ProjectCommands.h"
 #include "projectfile/RecoveryController.h"
+#include "ui/BrowserLaunch.h"
 #include "ui/ImportUi.h"
 #include "app/SampleInDocuments.h"
 #include "platform/FfmpegTranscoder.h"
@@ -95,6 +96,8 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     publishParts.player = &session.bridge;
     publishParts.playableCopy = [](const QString& media) { return PlayableMediaCopies().playableFile(media); };
     publishParts.copyPending = [this](const QString& media) { return preview && preview->controller.copyPending(media); };
+    // "Yes, preview the published presentation" tells the author when no browser starts.
+    publishParts.openInBrowser = [owner = window.get()](const QUrl& url) { OpenInBrowser(url, owner); };
     publish = std::make_unique<PublishUi>(std::move(publishParts));
 
     // Recovery copies of unsaved work; one left by a run that crashed is offered when the window

@@ -270,8 +270,10 @@ void MpvPlayer::drainEvents()
                 m_paused = *static_cast<int*>(prop->data) != 0;
             else if (name == "eof-reached" && prop->format == MPV_FORMAT_FLAG)
                 m_eof = *static_cast<int*>(prop->data) != 0;
-            else if (name == "duration")
+            else if (name == "duration") {
                 m_duration = prop->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(prop->data) : 0.0;
+                emit lengthChanged();
+            }
             break;
         }
         case MPV_EVENT_START_FILE:

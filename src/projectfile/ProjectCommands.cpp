@@ -125,7 +125,8 @@ ProjectCommands::SaveOutcome ProjectCommands::SaveAs()
     const FileDialogResult chosen = m_prompter.saveFile(request);
     if (chosen.cancelled())
         return SaveOutcome::Cancelled;
-    // The name is used as typed: no extension is added.
+    // The path as the dialog gives it: the dialog adds ".nct" to a name typed without an extension
+    // (the filter's one type), so that Open finds it; this command adds nothing of its own.
     return saveTo(chosen.path);
 }
 

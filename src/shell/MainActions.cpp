@@ -13,7 +13,7 @@ namespace {
 struct CommandRow {
     const char* name;
     const char* caption;    // in the menus
-    const char* shortcut;
+    const char* shortcut;   // the menus show the first; "; " parts the others that work as well
     const char* buttonText; // under the picture of a tool-bar button; "" when on no tool bar
     const char* tooltip;
 };
@@ -24,14 +24,14 @@ constexpr CommandRow kCommands[] = {
     {"mnuNew", "&New", "Ctrl+N", "New", "New project"},
     {"mnuOpen", "&Open", "Ctrl+O", "Open", "Open Project"},
     {"mnuSave", "&Save Project", "Ctrl+S", "Save", "Save Project"},
-    {"mnuSaveAS", "Save &As", "", "", ""},
+    {"mnuSaveAS", "Save &As", "Ctrl+Shift+S", "", ""},
     {"mnuVideo", "AVFile", "", "", ""},
     {"mnuPowerpoint", "PowerPoint Presentations", "", "", ""},
     {"mnuImage", "Image", "", "", ""},
     {"mnuWWW", "HTML", "", "", ""},
     {"mnuFlash", "Flash", "", "", ""},
     {"mnuURL", "URL", "", "", ""},
-    {"mnuExit", "&Exit", "Ctrl+E", "", ""},
+    {"mnuExit", "&Exit", "Ctrl+E; Ctrl+Q", "", ""},
     // View
     {"mnuViewTemplate", "&Template Tab", "Ctrl+T", "", ""},
     {"mnuViewSynchronize", "&Synchronize Tab", "", "", ""},
@@ -70,6 +70,23 @@ constexpr CommandRow kCommands[] = {
     {"cmdLogoBrowse", "&Browse", "", "", ""},
 };
 
+// What the buttons of the tool bars do, below their tooltips: the author who points at a picture
+// learns what pressing it will do.
+constexpr std::pair<const char*, const char*> kWhatItDoes[] = {
+    {"mnuNew", "Start a new, empty project"},
+    {"mnuOpen", "Open a saved project file (.nct)"},
+    {"mnuSave", "Save the project in its file"},
+    {"cmdLoadFile", "Import the video or audio, a PowerPoint deck, pictures, pages or web addresses; "
+                    "the arrow chooses the kind"},
+    {"mnuViewPreview", "Show the presentation as the audience will see it"},
+    {"SetWM", "Play the project's media with the Windows Media player (starts a new project)"},
+    {"SetReal", "Play the project's media with the Real Media player (starts a new project)"},
+    {"mnuAutoTiming", "Put every slide on the timeline at the time rehearsed in its PowerPoint deck"},
+    {"mnuHelpContents", "Open the help"},
+    {"mnuZoomIn", "Show less time on the timeline, in more detail"},
+    {"mnuZoomOut", "Show more time on the timeline"},
+};
+
 QStringList recentNames()
 {
     QStringList names;
@@ -95,13 +112,17 @@ MainActions::MainActions(QObject* parent)
     for (const CommandRow& c : kCommands) {
         QAction* a = make(QString::fromLatin1(c.name), QString::fromLatin1(c.caption));
         if (*c.shortcut)
-            a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut), QKeySequence::PortableText));
+            a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(c.shortcut), QKeySequence::PortableText));
         if (*c.buttonText)
             a->setIconText(QString::fromLatin1(c.buttonText));
         if (*c.tooltip)
             a->setToolTip(QString::fromLatin1(c.tooltip));
         // The tool-bar pictures stay on the tool bars; the menus show captions only.
         a->setIconVisibleInMenu(false);
+    }
+    for (const auto& [name, what] : kWhatItDoes) {
+        QAction* a = m_actions.value(QString::fromLatin1(name));
+        a->setToolTip(a->toolTip() + QLatin1Char('\n') + QString::fromLatin1(what));
     }
     for (const QString& name : recentNames())
         make(name, QString())->setVisible(false);

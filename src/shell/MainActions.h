@@ -31,7 +31,8 @@ struct ToolButtonEntry {
 };
 
 // The command table of the main window: every command once, as one QAction with its caption,
-// access key, shortcut, tool-bar text and tooltip. Menus, tool bars and the buttons on the tabs
+// access key, shortcuts, tool-bar text and tooltip (a tool-bar button's tooltip carries a second
+// line that says what the button does). Menus, tool bars and the buttons on the tabs
 // show these actions; the handler of each command is connected once with handle(). Adding a
 // command means a row in the table and its handler.
 class MainActions : public QObject {

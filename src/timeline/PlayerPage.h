@@ -40,6 +40,9 @@ signals:
     void stateFieldChanged();
     // The host could not play a media address; reason is the player's own wording.
     void mediaFailed(const QString& address, const QString& reason);
+    // The length of the loaded media changed: it is known only some time after the media was
+    // handed over, and is 0 again when the media goes.
+    void lengthChanged();
 };
 
 } // namespace kalvio

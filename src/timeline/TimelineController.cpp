@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace kalvio {
@@ -29,16 +30,14 @@ TimelineController::TimelineController(Project& project, MediaPlayer& player, Sy
 
 void TimelineController::setPictureWidths(double playheadWidth, int markerWidth)
 {
-    const double centre = m_playheadCentre;
     m_playheadWidth = playheadWidth > 0 ? playheadWidth : m_playheadWidth;
     m_markerWidth = qMax(2, markerWidth - markerWidth % 2);
-    m_playheadCentre = centre;
     PlaceMarkers();
 }
 
 void TimelineController::centrePlayheadAt(double x)
 {
-    m_playheadCentre = x;
+    m_playheadMs = (x / m_geometry.secondWidth() + m_geometry.windowStartSeconds()) * 1000.0;
     emit playheadMoved();
 }
 
@@ -50,6 +49,36 @@ qint32 TimelineController::markerTime(int k) const
 void TimelineController::placeMarker(int k, qint32 ms)
 {
     m_project.markers.setLeft(k, markerLeftFor(ms));
+    itemReached(ms);
+}
+
+void TimelineController::itemReached(qint32 ms)
+{
+    if (ms <= m_lastItemMs)
+        return;
+    m_lastItemMs = ms;
+    updateScrollRange();
+}
+
+void TimelineController::mediaLengthChanged()
+{
+    updateScrollRange();
+}
+
+void TimelineController::updateScrollRange()
+{
+    const double extent = qMax(qMax(static_cast<double>(m_player.mediaLength()), static_cast<double>(m_lastItemMs)),
+                               m_playheadMs);
+    const int before = m_geometry.scrollMax;
+    m_geometry.setExtent(extent);
+    if (m_geometry.scrollMax != before)
+        emit scrollRangeChanged(m_geometry.scrollMax);
+    if (m_geometry.scroll > m_geometry.scrollMax) {
+        m_geometry.scroll = m_geometry.scrollMax;
+        RelabelRuler();
+        placeAllMarkers();
+        emit playheadMoved();
+    }
 }
 
 void TimelineController::BuildRuler()
@@ -76,31 +105,46 @@ void TimelineController::RelabelRuler()
 
 void TimelineController::PlaceMarkers()
 {
+    placeAllMarkers();
+    updateScrollRange();
+}
+
+void TimelineController::placeAllMarkers()
+{
     QVector<std::pair<int, qint32>> lefts;
     lefts.reserve(m_project.colSlideSyn.Count());
+    qint32 last = 0;
     for (const auto& item : m_project.colSlideSyn) {
-        if (item->blnSyn && item->intImageIndex > 0)
+        if (item->blnSyn && item->intImageIndex > 0) {
             lefts.append({item->intImageIndex, markerLeftFor(item->lngSynTime)});
+            last = qMax(last, item->lngSynTime);
+        }
     }
+    m_lastItemMs = last;
     m_project.markers.setLefts(lefts);
 }
 
 void TimelineController::setScroll(int v)
 {
-    v = TimelineGeometry::clampScroll(v);
+    v = m_geometry.clampScroll(v);
     if (v == m_geometry.scroll)
         return;
     m_geometry.scroll = v;
     RelabelRuler();
-    PlaceMarkers();
+    placeAllMarkers();
+    emit playheadMoved();
 }
 
 void TimelineController::afterZoom()
 {
+    // The playhead keeps its moment; while playing that is where the player is now.
     if (m_player.isPlaying())
-        centrePlayheadAt(m_geometry.xOf(roundHalfEven(m_player.GetPlayerPosition())));
+        m_playheadMs = roundHalfEven(m_player.GetPlayerPosition());
+    // The window now spans another length of time: so does the range left to scroll.
+    updateScrollRange();
     RelabelRuler();
-    PlaceMarkers();
+    placeAllMarkers();
+    emit playheadMoved();
 }
 
 void TimelineController::setZoomState(bool canZoomIn, bool canZoomOut)
@@ -145,11 +189,14 @@ void TimelineController::FollowPlayer()
     const double s = TimelineGeometry::lngTimeStep;
     const double z = m_geometry.intZoomLevel;
     const double step = s / 5.0;
+    m_playheadMs = p;
+    // A player whose length is not known yet may play past the range so far.
+    updateScrollRange();
     if (e - m_geometry.scroll * step > s * z - 2)
-        setScroll(TimelineGeometry::clampScroll(roundHalfEven((e - s * z / 2.0) / step)));
+        setScroll(m_geometry.clampScroll(roundHalfEven((e - s * z / 2.0) / step)));
     if (e - m_geometry.scroll * step < -1)
-        setScroll(TimelineGeometry::clampScroll(std::floor(e / step)));
-    centrePlayheadAt(m_geometry.xOf(p));
+        setScroll(m_geometry.clampScroll(std::floor(e / step)));
+    emit playheadMoved();
 }
 
 void TimelineController::pressRuler(double x, double y)
@@ -237,6 +284,7 @@ void TimelineController::dragOneMarker(double x)
         left = markerLeftFor(t);
     }
     m_project.markers.setLeft(k, left);
+    itemReached(t);
     clsSlideSyn* item = m_project.colSlideSyn.findByImageIndex(static_cast<qint16>(k));
     if (!item)
         return;
@@ -328,6 +376,8 @@ void TimelineController::dragAllMarkers(double x)
         }
     }
     m_project.markers.setLefts(newLefts);
+    if (d > 0 && n > 0)
+        itemReached(*std::max_element(times.cbegin(), times.cend()));
     SyncListModel& list = m_project.syncList;
     list.setTimeTexts(texts);
     const QVector<int> moved = list.sortByTime();
@@ -357,6 +407,16 @@ void TimelineController::release()
 
 void TimelineController::endDrags()
 {
+    // Markers dragged back from the end may leave less to scroll over.
+    if (m_drag == Drag::OneMarker || m_drag == Drag::AllMarkers) {
+        qint32 last = 0;
+        for (const auto& item : m_project.colSlideSyn) {
+            if (item->blnSyn && item->intImageIndex > 0)
+                last = qMax(last, item->lngSynTime);
+        }
+        m_lastItemMs = last;
+        updateScrollRange();
+    }
     m_drag = Drag::None;
     m_group = {};
     setStatus(QString());

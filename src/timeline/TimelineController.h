@@ -37,11 +37,12 @@ public:
     double playheadWidth() const { return m_playheadWidth; }
     int markerWidth() const { return m_markerWidth; }
 
-    // Playhead ImgInd: its centre in scale units and the time under it.
-    double playheadCentre() const { return m_playheadCentre; }
-    double playheadLeft() const { return m_playheadCentre - m_playheadWidth / 2.0; }
+    // Playhead ImgInd: its centre in scale units and the time under it. The playhead stands for a
+    // moment of the media: zooming and scrolling move it on the strip, never to another time.
+    double playheadCentre() const { return m_geometry.xOf(m_playheadMs); }
+    double playheadLeft() const { return playheadCentre() - m_playheadWidth / 2.0; }
     void centrePlayheadAt(double x);
-    qint32 playheadTime() const { return m_geometry.XToTime(m_playheadCentre); }
+    qint32 playheadTime() const { return m_geometry.XToTime(playheadCentre()); }
 
     // Marker k: left edge for a time, and the time at its centre.
     qint32 markerLeftFor(qint32 ms) const { return m_geometry.ImgLeft(ms) - m_markerWidth / 2; }
@@ -53,8 +54,13 @@ public:
     void LayoutRuler();
     void RelabelRuler();
     void PlaceMarkers();
-    // Changes the scroll position (the scroll bar); clamped to 0..180.
+    // Changes the scroll position (the scroll bar); clamped to 0..scrollMaximum().
     void setScroll(int v);
+    // The scroll bar's maximum: the last position still shows the end of the media (or the latest
+    // synchronized item or the playhead, when later), at this zoom; 0 when the window shows it all.
+    int scrollMaximum() const { return m_geometry.scrollMax; }
+    // Takes a new length of the loaded media into the scroll range.
+    void mediaLengthChanged();
     void ZoomTimelineIn();
     void ZoomTimelineOut();
     void FollowPlayer();
@@ -80,6 +86,7 @@ public:
 
 signals:
     void zoomStateChanged();
+    void scrollRangeChanged(int maximum);
     void rulerChanged();
     void playheadMoved();
     void statusTextChanged(const QString& text);
@@ -90,6 +97,12 @@ private:
     void dragOneMarker(double x);
     void dragAllMarkers(double x);
     void afterZoom();
+    // Places every marker without touching the scroll range.
+    void placeAllMarkers();
+    // Sets the scroll range from what there is to show; a position past its new end moves back.
+    void updateScrollRange();
+    // The time is later than every item so far: the range may have to grow.
+    void itemReached(qint32 ms);
     void setZoomState(bool canZoomIn, bool canZoomOut);
     // A time kept within the media: not before 0, not past its length when the length is known.
     qint32 clampToMedia(qint32 ms) const;
@@ -113,7 +126,8 @@ private:
     QStringList m_labels;
     double m_playheadWidth = 76.0;
     int m_markerWidth = 38;
-    double m_playheadCentre = 0.0;
+    double m_playheadMs = 0.0;   // the moment the playhead stands for
+    qint32 m_lastItemMs = 0;     // the latest time of a synchronized item, as last placed
     Drag m_drag = Drag::None;
     int m_dragMarker = 0;
     QString m_status;

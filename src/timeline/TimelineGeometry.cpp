@@ -7,12 +7,23 @@
 
 namespace kalvio {
 
-int TimelineGeometry::clampScroll(double v)
+void TimelineGeometry::setExtent(double extentMs)
+{
+    const double beyond = extentMs / 1000.0 - visibleSeconds();
+    if (!(beyond > 0)) {
+        scrollMax = 0;
+        return;
+    }
+    const double steps = std::ceil(beyond / scrollStepSeconds());
+    scrollMax = steps >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(steps);
+}
+
+int TimelineGeometry::clampScroll(double v) const
 {
     if (!(v > 0))
         return 0;
-    if (v > scrollMax())
-        return scrollMax();
+    if (v > scrollMax)
+        return scrollMax;
     return static_cast<int>(v);
 }
 

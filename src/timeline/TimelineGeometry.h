@@ -9,8 +9,9 @@ namespace kalvio {
 
 // The mapping between media time and the timeline strip's own scale. The strip is 6005 x 2000
 // units whatever its size on screen; the visible window covers lngTimeStep x intZoomLevel
-// seconds across 6000 units and starts at the scroll position v x 60 seconds. Painting,
-// hit-testing and scrolling all go through this one value.
+// seconds across 6000 units and starts at the scroll position v x 60 seconds. The scroll range
+// reaches as far as there is something to show (the media, the items on it), never less than the
+// visible window. Painting, hit-testing and scrolling all go through this one value.
 struct TimelineGeometry {
     static constexpr int kScaleWidth = 6005;
     static constexpr int kScaleHeight = 2000;
@@ -19,16 +20,21 @@ struct TimelineGeometry {
     static constexpr int kTickCount = 151;   // ticks 1 to 151
     static constexpr int kLabelCount = 11;   // labels 0 to 10
     static constexpr int kScrollTop = 1500;  // three quarters of the scale height
-    static constexpr qint32 lngTimelineMax = 10800; // seconds (3 hours)
     static constexpr qint32 lngTimeStep = 300;
     static constexpr int kMinZoom = 1;
     static constexpr int kMaxZoom = 16;
 
     int intZoomLevel = 1; // 1, 2, 4, 8 or 16
-    int scroll = 0;       // the scroll bar's value v, 0 to scrollMax()
+    int scroll = 0;       // the scroll bar's value v, 0 to scrollMax
+    int scrollMax = 0;    // the scroll bar's maximum (see setExtent)
 
-    static constexpr int scrollMax() { return lngTimelineMax / (lngTimeStep / 5); } // 180
-    static int clampScroll(double v);
+    // Seconds of one scroll step (60).
+    static constexpr double scrollStepSeconds() { return lngTimeStep / 5.0; }
+    // Sets scrollMax so that the last step shows `extentMs` (the end of what there is to show)
+    // inside the window at this zoom; 0 when the window shows it from the start.
+    void setExtent(double extentMs);
+    // v kept within 0..scrollMax, whole steps (the fraction dropped).
+    int clampScroll(double v) const;
 
     // Width of one second of media in scale units (20 at factor 1).
     double secondWidth() const { return 6000.0 / lngTimeStep / intZoomLevel; }

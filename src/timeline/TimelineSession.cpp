@@ -1,6 +1,7 @@
 #include "timeline/TimelineSession.h"
 
 #include "timeline/AutoTiming.h"
+#include "timeline/PlayerPage.h"
 #include "model/Project.h"
 
 namespace kalvio {
@@ -20,6 +21,13 @@ TimelineSession::TimelineSession(Project& project, SettingsStore& settings, Prom
     cmdNext.setText(QStringLiteral("&Next"));
     cmdNext.setToolTip(QStringLiteral("Add to Timeline"));
     bridge.setNextAction(&cmdNext);
+    // The timeline scrolls as far as the media reaches, which is known only once it is loaded.
+    connect(&page, &PlayerPage::lengthChanged, &timeline, &TimelineController::mediaLengthChanged);
+    // The follow timer stops with the player: the playhead takes the moment it stopped at.
+    connect(&bridge, &PlayerBridge::playStateChanged, &timeline, [this](const QString& state) {
+        if (state != QLatin1String("Playing"))
+            timeline.FollowPlayer();
+    });
     connect(&cmdNext, &QAction::triggered, &commands, &SyncCommands::cmdNext_Click);
 }
 

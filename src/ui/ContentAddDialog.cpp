@@ -14,11 +14,16 @@ namespace kalvio {
 namespace {
 
 // The masked time box. A printable key the mask does not take (a letter, or a digit with no place
-// left after the cursor) changes neither the text nor the cursor; the author is told so.
+// left after the cursor) changes neither the text, the cursor nor a selection; the author is told
+// so. A digit typed over a selection replaces it. A separator typed where the mask has that
+// separator is taken without a word: the box moves past a separator by itself, so a time typed in
+// full ("00:00:30.000") brings the separators just after the box has stepped over them.
 class MaskedTimeEdit : public QLineEdit {
 public:
-    MaskedTimeEdit(std::function<void()> refused, QWidget* parent)
+    // `mask` as ContentAddController::timeMask() gives it: '#' a digit, anything else a separator.
+    MaskedTimeEdit(const QString& mask, std::function<void()> refused, QWidget* parent)
         : QLineEdit(parent)
+        , m_mask(mask)
         , m_refused(std::move(refused))
     {
     }
@@ -26,17 +31,38 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
+        const QString typed = event->text();
+        const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!chord && typed.size() == 1 && typed.at(0).isPrint()) {
+            const QChar c = typed.at(0);
+            const int cursor = cursorPosition();
+            if (isSeparator(c) && !hasSelectedText() && cursor > 0 && m_mask.at(cursor - 1) == c) {
+                event->accept();
+                return;
+            }
+            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (!digit && !isSeparator(c) && c != QLatin1Char(' ')) {
+                event->accept();
+                refuse();
+                return;
+            }
+        }
         const QString before = displayText();
         const int cursor = cursorPosition();
         QLineEdit::keyPressEvent(event);
-        const QString typed = event->text();
-        const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (!chord && !typed.isEmpty() && typed.at(0).isPrint() && displayText() == before
-            && cursorPosition() == cursor && m_refused)
-            m_refused();
+        if (!chord && !typed.isEmpty() && typed.at(0).isPrint() && displayText() == before && cursorPosition() == cursor)
+            refuse();
     }
 
 private:
+    bool isSeparator(QChar c) const { return c != QLatin1Char('#') && m_mask.contains(c); }
+    void refuse()
+    {
+        if (m_refused)
+            m_refused();
+    }
+
+    QString m_mask;
     std::function<void()> m_refused;
 };
 
@@ -72,7 +98,7 @@ ContentAddDialog::ContentAddDialog(ContentAddController& controller, const Conte
     m_browse = new QPushButton(QStringLiteral("Browse"), this);
     m_browse->setObjectName(QStringLiteral("cmdBrowse"));
     m_browse->setAutoDefault(false);
-    m_time = new MaskedTimeEdit([this] { m_controller.refusedKey(); }, this);
+    m_time = new MaskedTimeEdit(ContentAddController::timeMask(), [this] { m_controller.refusedKey(); }, this);
     m_time->setObjectName(QStringLiteral("MaskEdBox1"));
     m_time->setInputMask(lineEditMask());
     m_time->setMaximumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) * 3 / 2);

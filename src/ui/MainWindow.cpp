@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -121,8 +122,11 @@ MainWindow::MainWindow(Project& project, SettingsStore& settings, QString progra
     if (FileExists(logo))
         showPicture(logo);
 
-    setWindowTitle(m_project.caption());
-    connect(&m_project, &Project::captionChanged, this, &QWidget::setWindowTitle);
+    // The caption the project commands set, with the platform's mark of unsaved changes in front.
+    showCaption(m_project.caption());
+    setWindowModified(m_project.blnModified());
+    connect(&m_project, &Project::captionChanged, this, &MainWindow::showCaption);
+    connect(&m_project, &Project::modifiedChanged, this, &QWidget::setWindowModified);
     // The View entries (and the tool bar's "Preview") select their tab.
     for (int tab = 0; tab < static_cast<int>(std::size(kViewCommands)); ++tab)
         m_actions.handle(QString::fromLatin1(kViewCommands[tab]), this, [this, tab] { selectTab(tab); });
@@ -238,6 +242,14 @@ void MainWindow::buildPages()
     });
 }
 
+void MainWindow::showCaption(const QString& caption)
+{
+    // "[*]" marks where the unsaved-changes mark goes; one in a file name is doubled to stay text.
+    QString escaped = caption;
+    escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(QStringLiteral("[*]") + escaped);
+}
+
 QWidget* MainWindow::replacePlaceholder(const QString& name, QWidget* widget)
 {
     QWidget* old = m_form->findChild<QWidget*>(name);
@@ -247,6 +259,9 @@ QWidget* MainWindow::replacePlaceholder(const QString& name, QWidget* widget)
     widget->setObjectName(name);
     widget->setGeometry(old->geometry());
     widget->setVisible(!old->isHidden());
+    // A placeholder that a layout holds gives its place in the layout, too.
+    if (QLayout* layout = old->parentWidget()->layout())
+        delete layout->replaceWidget(old, widget);
     delete old;
     applyLayout();
     return widget;

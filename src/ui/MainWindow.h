@@ -103,6 +103,8 @@ private:
     void buildToolbars();
     void buildPages();
     void onTabChanged(int newTab);
+    // The window's title: the project's caption behind the mark of unsaved changes.
+    void showCaption(const QString& caption);
     LayoutInput layoutInput() const;
     // A key that is one of the window's shortcuts is kept from the text box that has the focus.
     bool windowShortcutWins(QObject* watched, QKeyEvent* event) const;

@@ -61,6 +61,26 @@ OptionsDialog::OptionsDialog(OptionsController& controller, QWidget* parent)
         {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}};
     for (const auto& [w, name] : names)
         w->setObjectName(QString::fromLatin1(name));
+    // What each choice does, for the author who points at it.
+    const QList<std::pair<QWidget*, const char*>> tips = {
+        {optNewPrj, "At start, offer to open a recent project or to begin a blank one"},
+        {optDefaultPrj, "At start, begin a blank project without asking"},
+        {OptJpg, "Convert each slide of an imported PowerPoint deck to a JPG picture"},
+        {OptGif, "Convert each slide of an imported PowerPoint deck to a GIF picture"},
+        {OptPng, "Convert each slide of an imported PowerPoint deck to a PNG picture"},
+        {OptHTML, "Convert each slide of an imported PowerPoint deck to a web page"},
+        {OptWM, "Play the project's media with the Windows Media player; changing the player starts a new "
+                "project"},
+        {optRM, "Play the project's media with the Real Media player; changing the player starts a new project"},
+        {chkPopWin, "The published presentation opens in a window of its own"},
+        {chkAutoStart, "The published presentation starts playing as soon as its page opens"},
+        {chkRehearseTiming, "Showing a slide in the slide view puts it on the timeline at the media's current "
+                            "moment"},
+        {cmdOK, "Keep these settings"},
+        {cmdCancel, "Close without keeping any change"},
+    };
+    for (const auto& [w, tip] : tips)
+        w->setToolTip(QString::fromLatin1(tip));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(frame(QStringLiteral("When program starts:"), {optNewPrj, optDefaultPrj}, this), 0, 0);

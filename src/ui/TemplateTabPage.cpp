@@ -1,12 +1,12 @@
 #include "ui/TemplateTabPage.h"
 
+#include "ui/BrowserLaunch.h"
 #include "util/SettingsStore.h"
 #include "templates/TemplateLibrary.h"
 #include "templates/TemplatePageAddress.h"
 #include "ui/TemplatePickerWidget.h"
 #include "ui/Twips.h"
 
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -126,7 +126,7 @@ void TemplateTabPage::setPickerScale(double scale)
 
 void TemplateTabPage::getMoreTemplates()
 {
-    QDesktopServices::openUrl(TemplatePageUrl(m_settings.setting(QString::fromLatin1(kTemplatePageSetting))));
+    OpenInBrowser(TemplatePageUrl(m_settings.setting(QString::fromLatin1(kTemplatePageSetting))), window());
 }
 
 } // namespace kalvio

@@ -35,10 +35,11 @@ TimelinePicture::TimelinePicture(Project& project, TimelineController& timeline,
     setBackgroundRole(QPalette::Base);
     m_scroll = new QScrollBar(Qt::Horizontal, this);
     m_scroll->setObjectName(QStringLiteral("HScroll1"));
-    m_scroll->setRange(0, TimelineGeometry::scrollMax());
+    m_scroll->setRange(0, m_timeline.scrollMaximum());
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(1);
     connect(m_scroll, &QScrollBar::valueChanged, &m_timeline, &TimelineController::setScroll);
+    connect(&m_timeline, &TimelineController::scrollRangeChanged, m_scroll, &QScrollBar::setMaximum);
     connect(&m_timeline, &TimelineController::rulerChanged, this, [this] {
         if (m_scroll->value() != m_timeline.geometry().scroll)
             m_scroll->setValue(m_timeline.geometry().scroll);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace kalvio {
 
@@ -32,6 +33,15 @@ QFileDialog* makeDialog(QWidget* owner, const FileDialogRequest& request)
     if (!request.confirmOverwrite)
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
     return dialog;
+}
+
+// The extension of a filter entry that offers files of one extension ("Project files (*.nct)"
+// gives "nct"); "" for an entry of several patterns or of a pattern that is more than "*.ext".
+QString defaultSuffixOf(const QString& filterEntry)
+{
+    static const QRegularExpression single(QStringLiteral("\\(\\s*\\*\\.([A-Za-z0-9]+)\\s*\\)\\s*$"));
+    const QRegularExpressionMatch m = single.match(filterEntry);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace
@@ -95,6 +105,9 @@ FileDialogResult WidgetPrompter::saveFile(const FileDialogRequest& request)
 {
     std::unique_ptr<QFileDialog> dialog(makeDialog(m_owner, request));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets the one of the file type offered, as the desktop's
+    // save dialogs do; one typed with any extension is kept.
+    dialog->setDefaultSuffix(defaultSuffixOf(request.filter.split(QStringLiteral(";;")).value(request.filterIndex)));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
     const QStringList filters = request.filter.split(QStringLiteral(";;"));

@@ -47,6 +47,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ TEST_F(PresentationRoad, FromDeckAndVideoToAPublishedPageAndBack)
     const QString video = home.filePath(QStringLiteral("talk.mp4"));
     ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 30));
     startApplication();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled-Kalvio"));
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Untitled-Kalvio"));
 
     // 1. The deck: its four titled slides in the list; the automatic timing dialog is offered.
     window->tabs()->setCurrentIndex(MainWindow::SynchronizeTab);
@@ -432,9 +433,9 @@ TEST_F(PresentationRoad, FromDeckAndVideoToAPublishedPageAndBack)
     action("mnuSave")->trigger();
     ASSERT_TRUE(modal.waitDone());
     EXPECT_TRUE(QFileInfo::exists(saved));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Road.nct-Kalvio"));
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Road.nct-Kalvio"));
     action("mnuNew")->trigger();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled-Kalvio"));
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Untitled-Kalvio"));
     EXPECT_TRUE(slideRows().isEmpty());
     EXPECT_EQ(project().syncList.count(), 0);
 
@@ -443,7 +444,7 @@ TEST_F(PresentationRoad, FromDeckAndVideoToAPublishedPageAndBack)
     EXPECT_TRUE(recent->text().contains(QStringLiteral("Road.nct"))) << recent->text();
     recent->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return slideRows() == kTitles; }, 300000)) << slideRows().join(", ");
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Road.nct-Kalvio"));
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Road.nct-Kalvio"));
     EXPECT_EQ(syncTopics(), kTitles);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(project().syncList.row(i).time, FormatMs(pressedAt[i])) << i;

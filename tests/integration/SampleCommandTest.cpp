@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -286,7 +287,7 @@ TEST(OpenSamplePresentation, TheHelpEntryMakesTheSampleInTheDocumentsFolderAndOp
     EXPECT_EQ(asked, QStringList{QStringLiteral("Save current changes?")});
     ASSERT_TRUE(QFileInfo::exists(sample));
     EXPECT_EQ(app.project().strProjectFile, sample);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Sample.nct-Kalvio"));
+    EXPECT_EQ(w->windowHandle()->title(), QStringLiteral("Sample.nct-Kalvio"));
     EXPECT_FALSE(app.project().blnModified());
     auto* syncList = w->findChild<QAbstractItemView*>(QStringLiteral("LvwContent"));
     ASSERT_NE(syncList, nullptr);

@@ -2,6 +2,7 @@
 #include "support/CommandRecorder.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ TEST(MainActions, OneActionPerCommandWithItsTexts)
     const Row rows[] = {
         {"mnuNew", "&New", "Ctrl+N", "New", "New project"},
         {"mnuSave", "&Save Project", "Ctrl+S", "Save", "Save Project"},
-        {"mnuExit", "&Exit", "Ctrl+E", "", ""},
+        {"mnuSaveAS", "Save &As", "Ctrl+Shift+S", "", ""},
+        {"mnuExit", "&Exit", "Ctrl+E; Ctrl+Q", "", ""}, // the menu shows the first
         {"mnuViewPreview", "&Preview Tab", "Ctrl+P", "Preview", "Preview "},
         {"mnuViewPublish", "P&ublish Tab", "Ctrl+U", "", ""},
         {"mnuZoomIn", "Zoom Timeline In", "", "Zoom In", "Zoom TimeLine In"},
@@ -38,12 +40,13 @@ TEST(MainActions, OneActionPerCommandWithItsTexts)
         QAction* a = actions.action(QString::fromLatin1(r.name));
         ASSERT_NE(a, nullptr) << r.name;
         EXPECT_EQ(a->text(), QString::fromLatin1(r.caption)) << r.name;
-        EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(r.shortcut)) << r.name;
+        EXPECT_EQ(QKeySequence::listToString(a->shortcuts(), QKeySequence::PortableText), QString::fromLatin1(r.shortcut))
+            << r.name;
         if (*r.button) {
             EXPECT_EQ(a->iconText(), QString::fromLatin1(r.button)) << r.name;
         }
         if (*r.tooltip) {
-            EXPECT_EQ(a->toolTip(), QString::fromLatin1(r.tooltip)) << r.name;
+            EXPECT_EQ(a->toolTip().section(QLatin1Char('\n'), 0, 0), QString::fromLatin1(r.tooltip)) << r.name;
         }
     }
 
@@ -68,10 +71,20 @@ TEST(MainActions, OneActionPerCommandWithItsTexts)
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     QStringList shortcuts;
     for (const QString& name : names) {
-        if (!actions.action(name)->shortcut().isEmpty())
-            shortcuts << actions.action(name)->shortcut().toString();
+        for (const QKeySequence& key : actions.action(name)->shortcuts())
+            shortcuts << key.toString();
     }
     EXPECT_EQ(QSet<QString>(shortcuts.begin(), shortcuts.end()).size(), shortcuts.size());
+    // A tool-bar button's tooltip says below its own text what the button does.
+    for (const ToolButtonEntry& b : MainActions::toolbar1() + MainActions::toolbar2()) {
+        if (b.key == QLatin1String("-"))
+            continue;
+        const QStringList lines = actions.action(b.command)->toolTip().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << b.key.toStdString();
+        EXPECT_GT(lines.at(1).size(), lines.at(0).trimmed().size()) << b.key.toStdString();
+    }
+    EXPECT_EQ(actions.action(QStringLiteral("SetWM"))->toolTip(),
+              QStringLiteral("Windows Media\nPlay the project's media with the Windows Media player (starts a new project)"));
     // The View menu and the zoom tool bar show the same two zoom actions.
     EXPECT_EQ(MainActions::toolbar2()[0].command, QStringLiteral("mnuZoomIn"));
 }

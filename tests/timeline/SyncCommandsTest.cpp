@@ -132,6 +132,8 @@ TEST_F(NextTest, PlayheadLeftOfTheStripIsClampedFirst)
 TEST_F(NextTest, DropOnTheTimelineUsesThePointer)
 {
     deck(3, false);
+    rig.page.durationSeconds = 3600;
+    emit rig.page.lengthChanged();
     timeline().ZoomTimelineOut();
     timeline().setScroll(1);
     rig.project.slideList.setCurrentRow(2);

@@ -6,6 +6,7 @@
 #include "projectfile/XmlProjectFile.h"
 #include "resources/DeckConverter.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -55,21 +56,106 @@ TEST_F(TimelineTest, ZoomStopsAtOneAndSixteen)
     EXPECT_TRUE(timeline().canZoomIn());
 }
 
-TEST_F(TimelineTest, ZoomReplacesMarkersAndKeepsAStoppedPlayhead)
+TEST_F(TimelineTest, ZoomReplacesMarkersAndKeepsAStoppedPlayheadAtItsMoment)
 {
+    rig.page.durationSeconds = 3600;
     clsSlideSyn* slide = rig.addSlide(QStringLiteral("One"));
     commands().SyncAtTime(*slide, 300000);
-    timeline().centrePlayheadAt(200);
+    timeline().centrePlayheadAt(200); // 10 s
     timeline().setScroll(3);
+    EXPECT_DOUBLE_EQ(timeline().playheadCentre(), (10 - 180) * 20.0);
     timeline().ZoomTimelineOut();
     timeline().ZoomTimelineOut();
     EXPECT_EQ(markerCentre(slide), 600); // (300 - 180) x 5
-    EXPECT_EQ(timeline().playheadCentre(), 200.0);
+    EXPECT_DOUBLE_EQ(timeline().playheadCentre(), (10 - 180) * 5.0);
+    EXPECT_EQ(timeline().playheadTime(), 10000);
     EXPECT_EQ(timeline().labels().first(), QStringLiteral("0:03:00"));
+}
+
+// Paused at 0:34 of an hour's media: zooming out and scrolling to the end never make the playhead
+// read another moment, and pausing a little after the last timer step puts it where the player is.
+TEST_F(TimelineTest, PausedPlayheadStandsAtThePlayersTimeAtEveryZoomAndScroll)
+{
+    rig.page.durationSeconds = 3600;
+    play(34000);
+    timeline().FollowPlayer();
+    rig.page.setPositionMs(34150); // played on after the last step of the timer
+    rig.page.report(QStringLiteral("Paused"));
+    EXPECT_EQ(timeline().playheadTime(), 34150);
+    EXPECT_DOUBLE_EQ(timeline().playheadCentre(), 34.15 * 20);
+    for (int zoom : {2, 4, 8}) {
+        timeline().ZoomTimelineOut();
+        ASSERT_EQ(timeline().geometry().intZoomLevel, zoom);
+        EXPECT_EQ(timeline().playheadTime(), 34150) << "factor " << zoom;
+        EXPECT_DOUBLE_EQ(timeline().playheadCentre(), timeline().geometry().xOf(34150)) << "factor " << zoom;
+    }
+    timeline().setScroll(timeline().scrollMaximum());
+    ASSERT_GT(timeline().geometry().scroll, 0);
+    EXPECT_EQ(timeline().playheadTime(), 34150);
+    EXPECT_LT(timeline().playheadCentre(), 0.0); // left of the window, where 0:34 lies
+    timeline().setScroll(0);
+    EXPECT_EQ(timeline().playheadTime(), 34150);
+    EXPECT_DOUBLE_EQ(timeline().playheadCentre(), 34.15 * 20 / 8);
+
+    // Stopped, the player stands at the start again: so does the playhead.
+    rig.page.setPositionMs(0);
+    rig.page.report(QStringLiteral("Stopped"));
+    EXPECT_EQ(timeline().playheadTime(), 0);
+}
+
+TEST_F(TimelineTest, ScrollRangeFollowsTheMediaAndTheZoom)
+{
+    struct Case {
+        const char* what;
+        qint32 lengthMs;   // 0: no media
+        int zoomOuts;
+        qint32 itemMs;     // a synchronized item there; -1: none
+        int expected;      // the scroll bar's maximum
+    };
+    const Case cases[] = {
+        {"no media, nothing synchronized", 0, 0, -1, 0},
+        {"a three-minute video fits the window", 180000, 0, -1, 0},
+        {"five and a half minutes: one step", 330000, 0, -1, 1},
+        {"an hour at factor 1", 3600000, 0, -1, 55},
+        {"an hour at factor 16", 3600000, 4, -1, 0},
+        {"two hours at factor 16", 7200000, 4, -1, 40},
+        {"four hours: past the old three", 4 * 3600000, 0, -1, 235},
+        {"an item after the media's end", 180000, 0, 600000, 5},
+        {"an item without media", 0, 1, 1500000, 15},
+    };
+    for (const Case& c : cases) {
+        TimelineRig local;
+        local.page.durationSeconds = c.lengthMs / 1000.0;
+        emit local.page.lengthChanged();
+        TimelineController& strip = local.session->timeline;
+        if (c.itemMs >= 0)
+            local.session->commands.SyncAtTime(*local.addSlide(QStringLiteral("A")), c.itemMs);
+        for (int i = 0; i < c.zoomOuts; ++i)
+            strip.ZoomTimelineOut();
+        EXPECT_EQ(strip.scrollMaximum(), c.expected) << c.what;
+        strip.setScroll(1000);
+        EXPECT_EQ(strip.geometry().scroll, c.expected) << c.what;
+    }
+
+    // The length becomes known after the media was handed over; zooming out later pulls a
+    // position past the new end back to it.
+    QSignalSpy ranges(&timeline(), &TimelineController::scrollRangeChanged);
+    rig.page.durationSeconds = 3600;
+    emit rig.page.lengthChanged();
+    ASSERT_EQ(ranges.size(), 1);
+    EXPECT_EQ(ranges.first().first().toInt(), 55);
+    timeline().setScroll(50);
+    timeline().ZoomTimelineOut(); // 10 minutes visible: the last position is 50
+    EXPECT_EQ(timeline().geometry().scroll, 50);
+    timeline().ZoomTimelineOut(); // 20 minutes visible: 40
+    EXPECT_EQ(timeline().scrollMaximum(), 40);
+    EXPECT_EQ(timeline().geometry().scroll, 40);
+    EXPECT_EQ(timeline().labels().first(), QStringLiteral("0:40:00"));
 }
 
 TEST_F(TimelineTest, FollowPlayerJumpsForwardAndBack)
 {
+    rig.page.durationSeconds = 3600;
     play(298500);
     timeline().FollowPlayer();
     EXPECT_EQ(timeline().geometry().scroll, 2); // (298.5 - 150) / 60 = 2.475
@@ -86,9 +172,10 @@ TEST_F(TimelineTest, FollowPlayerJumpsForwardAndBack)
     timeline().FollowPlayer();
     EXPECT_EQ(timeline().geometry().scroll, 0);
 
-    play(4.0 * 3600 * 1000); // past the end of the timeline
+    play(3599000); // near the end of the media: the window stops at its last position
     timeline().FollowPlayer();
-    EXPECT_EQ(timeline().geometry().scroll, 180);
+    EXPECT_EQ(timeline().geometry().scroll, 55);
+    EXPECT_EQ(timeline().playheadTime(), 3599000);
 }
 
 TEST_F(TimelineTest, TimerFollowsOnlyWhilePlaying)
@@ -265,6 +352,7 @@ TEST_F(TimelineTest, MarkersOfAnOpenedProjectStandAtTheirTimesOnTheStripAsItIs)
     ASSERT_TRUE(SaveProjectXml(saved.project, path, services).ok);
 
     // Opened while the strip is wider than at start-up, scrolled to 3 minutes and at factor 4.
+    rig.page.durationSeconds = 3600;
     timeline().setPictureWidths(120, 61);
     timeline().setScroll(3);
     timeline().ZoomTimelineOut();

@@ -69,9 +69,18 @@ TEST(TimelineGeometry, LabelsFollowZoomAndScroll)
 
 TEST(TimelineGeometry, RulerAndScrollBounds)
 {
-    EXPECT_EQ(TimelineGeometry::scrollMax(), 180);
-    EXPECT_EQ(TimelineGeometry::clampScroll(-3), 0);
-    EXPECT_EQ(TimelineGeometry::clampScroll(500), 180);
+    TimelineGeometry g;
+    EXPECT_EQ(g.scrollMax, 0); // nothing to show beyond the window
+    g.setExtent(3600000.0);
+    EXPECT_EQ(g.scrollMax, 55);
+    EXPECT_EQ(g.clampScroll(-3), 0);
+    EXPECT_EQ(g.clampScroll(500), 55);
+    EXPECT_EQ(g.clampScroll(7.9), 7);
+    g.setExtent(300001.0); // a millisecond past the window takes a whole step
+    EXPECT_EQ(g.scrollMax, 1);
+    g.intZoomLevel = 2;
+    g.setExtent(300001.0);
+    EXPECT_EQ(g.scrollMax, 0);
     EXPECT_EQ(TimelineGeometry::tickX(151), 6000.0);
     EXPECT_EQ(TimelineGeometry::tickBottom(1), 900);
     EXPECT_EQ(TimelineGeometry::tickBottom(16), 900);

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -52,7 +53,7 @@ TEST(ApplicationStart, FirstStartShowsAnUntitledProjectWithFiveTabs)
     MainWindow* w = app.mainWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Untitled-Kalvio"));
+    EXPECT_EQ(w->windowHandle()->title(), QStringLiteral("Untitled-Kalvio"));
     QStringList captions;
     for (int i = 0; i < w->tabs()->count(); ++i)
         captions << w->tabs()->tabText(i);

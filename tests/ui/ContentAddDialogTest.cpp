@@ -78,6 +78,50 @@ TEST(ContentAddDialog, CaptionsTimeMaskAndOk)
     EXPECT_EQ(rig.contents(), QStringList{"Team photo"});
 }
 
+// A whole time typed over the selected box: the separators typed where the mask has them are taken
+// without a word, the digits replace the selection, and a key nothing takes leaves a selection be.
+TEST(ContentAddDialog, AWholeTimeTypedOverTheSelectionReplacesIt)
+{
+    TimelineRig rig;
+    const QString photo = rig.dir.filePath(QStringLiteral("photo.jpg"));
+    QFile f(photo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ContentAddDialog dialog(rig.session->contentAdd, {ContentAddImage, -1, photo});
+    dialog.txtFileTopic()->setText(QStringLiteral("Chart"));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* time = dialog.MaskEdBox1();
+    time->setText(QStringLiteral("12:34:56.789"));
+
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, QStringLiteral("x"));
+    EXPECT_EQ(rig.prompter.messages, QStringList{ContentAddController::refusedKeyText()});
+    EXPECT_EQ(time->displayText(), QStringLiteral("12:34:56.789"));
+    EXPECT_EQ(time->selectedText(), QStringLiteral("12:34:56.789"));
+
+    QTest::keyClicks(time, QStringLiteral("00:00:30.000"));
+    EXPECT_EQ(time->displayText(), QStringLiteral("00:00:30.000"));
+    EXPECT_EQ(rig.prompter.messages.size(), 1) << rig.prompter.messages.join(QLatin1Char('|')).toStdString();
+
+    // Part of it: the minutes selected and typed again.
+    time->setSelection(3, 2);
+    QTest::keyClicks(time, QStringLiteral("15:"));
+    EXPECT_EQ(time->displayText(), QStringLiteral("00:15:30.000"));
+    // A separator the mask has only further on still jumps there; one it has nowhere ahead is refused.
+    time->setCursorPosition(9);
+    QTest::keyClicks(time, QStringLiteral(":"));
+    EXPECT_EQ(rig.prompter.messages.size(), 2);
+    EXPECT_EQ(time->displayText(), QStringLiteral("00:15:30.000"));
+
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(rig.project.colSlideSyn.Count(), 1);
+    EXPECT_EQ(rig.project.colSlideSyn.Item(1)->lngSynTime, 930000);
+}
+
 TEST(ContentAddDialog, UrlModeHasNoBrowse)
 {
     TimelineRig rig;

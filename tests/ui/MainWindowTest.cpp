@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryWithItsCaptionShortcutAndOrder)
     const std::pair<const char*, QStringList> table[] = {
         {"&File",
          {QStringLiteral("&New\tCtrl+N"), QStringLiteral("&Open\tCtrl+O"), QStringLiteral("&Save Project\tCtrl+S"),
-          QStringLiteral("Save &As"), QStringLiteral("-"), QStringLiteral("&Import"), QStringLiteral("  AVFile"),
+          QStringLiteral("Save &As\tCtrl+Shift+S"), QStringLiteral("-"), QStringLiteral("&Import"), QStringLiteral("  AVFile"),
           QStringLiteral("  PowerPoint Presentations"), QStringLiteral("  Image"), QStringLiteral("  HTML"),
           QStringLiteral("  Flash"), QStringLiteral("  URL"), QStringLiteral("-"),
           // Only the recent project whose file exists is listed.
@@ -146,7 +147,11 @@ TEST_F(MainWindowTest, ToolbarsHoldTheirButtonsTooltipsSeparatorsAndTheInputMenu
             continue;
         }
         auto* button = bar->widgetForAction(a);
-        buttons << button->objectName().mid(QStringLiteral("Toolbar1_").size()) + QLatin1Char('=') + a->toolTip();
+        // The tooltip's first line is the button's own; the second says what it does.
+        const QStringList tip = a->toolTip().split(QLatin1Char('\n'));
+        buttons << button->objectName().mid(QStringLiteral("Toolbar1_").size()) + QLatin1Char('=') + tip.first();
+        EXPECT_EQ(tip.size(), 2) << button->objectName().toStdString();
+        EXPECT_EQ(button->toolTip(), a->toolTip());
         EXPECT_FALSE(a->icon().isNull()) << button->objectName().toStdString();
     }
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("-"), QStringLiteral("New=New project"), QStringLiteral("Open=Open Project"),
@@ -176,7 +181,7 @@ TEST_F(MainWindowTest, ToolbarsHoldTheirButtonsTooltipsSeparatorsAndTheInputMenu
 
     QStringList zoom;
     for (QAction* a : window.zoomToolbar()->actions())
-        zoom << a->toolTip();
+        zoom << a->toolTip().section(QLatin1Char('\n'), 0, 0);
     EXPECT_EQ(zoom, (QStringList{QStringLiteral("Zoom TimeLine In"), QStringLiteral("Zoom Timeline Out")}));
 }
 
@@ -210,8 +215,18 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommandsAndTabsReportThePreviousTab)
     EXPECT_FALSE(window.zoomToolbar()->isHidden());
     EXPECT_LT(window.tabs()->geometry().bottom(), control<QWidget>("Picture1")->geometry().top());
 
+    // The keys other programs use beside the window's own: Ctrl+Shift+S saves as, Ctrl+Q exits as
+    // Ctrl+E does, from a text box as well.
+    QTest::keyClick(window.tabs()->currentWidget(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    window.tabs()->setCurrentIndex(MainWindow::PropertyTab);
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(title, Qt::Key_E, Qt::ControlModifier);
+
     EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("tab 2>4"), QStringLiteral("tab 4>3"),
-                                           QStringLiteral("mnuHelpContents"), QStringLiteral("tab 3>0")}));
+                                           QStringLiteral("mnuHelpContents"), QStringLiteral("tab 3>0"),
+                                           QStringLiteral("mnuSaveAS"), QStringLiteral("tab 0>2"),
+                                           QStringLiteral("mnuExit"), QStringLiteral("mnuExit")}));
 }
 
 // On an X11 display a one-line box binds Ctrl+U (erase the line) and Ctrl+E (end of line) for
@@ -251,6 +266,26 @@ TEST_F(MainWindowTest, WindowShortcutsWinInEveryTextBox)
         EXPECT_EQ(line ? line->text() : text->toPlainText(), before) << name << ": the box took the key";
     }
     EXPECT_GE(tried, 10);
+}
+
+// The title bar shows the caption the project commands set, with the desktop's mark of unsaved
+// changes in front while there are any; a "[*]" in a file name stays text.
+TEST_F(MainWindowTest, TheTitleMarksUnsavedChangesInFrontOfTheCaption)
+{
+    showActive();
+    QWindow* shown = window.windowHandle();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title(), QStringLiteral("Untitled-Kalvio"));
+    project.setModified(true);
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_EQ(shown->title(), QStringLiteral("*Untitled-Kalvio"));
+    EXPECT_EQ(project.caption(), QStringLiteral("Untitled-Kalvio"));
+
+    project.setCaption(QStringLiteral("talk [*] draft.nct-Kalvio"));
+    EXPECT_EQ(shown->title(), QStringLiteral("*talk [*] draft.nct-Kalvio"));
+    project.setModified(false);
+    EXPECT_EQ(shown->title(), QStringLiteral("talk [*] draft.nct-Kalvio"));
+    EXPECT_EQ(project.caption(), QStringLiteral("talk [*] draft.nct-Kalvio"));
 }
 
 // The layout places controls by name: each name it places is exactly one control of the window.

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAbstractButton>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -54,6 +56,24 @@ TEST_F(OptionsDialogTest, ShowsTheStoredChoicesWithTheirCaptions)
     EXPECT_EQ(dialog.cmdCancel->text(), QStringLiteral("C&ancel"));
     EXPECT_EQ(dialog.OptHTML->text(), QStringLiteral("HTML(&H)"));
     EXPECT_TRUE(dialog.isModal());
+}
+
+// Every choice and button of the dialog says what it does when pointed at, in words of its own.
+TEST_F(OptionsDialogTest, EveryChoiceHasATooltipThatSaysWhatItDoes)
+{
+    OptionsDialog dialog(controller);
+    const QList<QAbstractButton*> buttons = dialog.findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 13);
+    QSet<QString> tips;
+    for (const QAbstractButton* b : buttons) {
+        const QString caption = QString(b->text()).remove(QLatin1Char('&'));
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        EXPECT_NE(b->toolTip(), caption) << b->objectName().toStdString();
+        tips.insert(b->toolTip());
+    }
+    EXPECT_EQ(tips.size(), buttons.size());
+    EXPECT_TRUE(dialog.OptPng->toolTip().contains(QStringLiteral("PNG")));
+    EXPECT_TRUE(dialog.optDefaultPrj->toolTip().contains(QStringLiteral("blank project")));
 }
 
 TEST_F(OptionsDialogTest, OkSavesAndSwitchesThePlayer)
