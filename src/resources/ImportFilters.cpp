@@ -84,7 +84,6 @@ QVector<FilterEntry> storedMedia(bool windowsMedia)
     return entries;
 }
 
-
 } // namespace
 
 QVector<FilterEntry> allTypes(bool windowsMedia)
