@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcImport, "kalvio.import", QtInfoMsg)
 
@@ -32,6 +33,32 @@ int contentIndexOf(FileKind kind)
     case FileKind::Address: return ImportFilters::kUrlIndex;
     default: return 0;
     }
+}
+
+// The kind of file an entry of the all-types filter stands for; Unknown for the by-kind entries.
+FileKind kindOfRoute(ImportRoute route)
+{
+    switch (route) {
+    case ImportRoute::Media: return FileKind::Media;
+    case ImportRoute::Deck: return FileKind::Deck;
+    case ImportRoute::Image: return FileKind::Image;
+    case ImportRoute::Page: return FileKind::Page;
+    case ImportRoute::Flash: return FileKind::Flash;
+    case ImportRoute::Url: return FileKind::Address;
+    case ImportRoute::ByKind:
+    case ImportRoute::None: return FileKind::Unknown;
+    }
+    return FileKind::Unknown;
+}
+
+// A chosen file goes by its own kind rather than the entry's when the entry takes files of any
+// kind, or when the registry knows it as another kind than the entry imports (a deck typed in
+// while the dialog shows the media entry must not reach the player). A name the registry does not
+// know keeps the entry's kind.
+bool goesByKind(FileKind entryKind, bool entryTakesAnyKind, const QString& path)
+{
+    const FileKind kind = KindByExtension(path);
+    return kind != entryKind && (entryTakesAnyKind || kind != FileKind::Unknown);
 }
 
 bool isDeckIndex(int filterIndex)
@@ -125,6 +152,7 @@ void ImportController::LoadFilesCommand()
         ~ClearToolbarFlag() { flag = false; }
     } clear{m_fromToolbarMenu};
 
+    const int asked = std::exchange(m_askedEntry, 0);
     const bool windowsMedia = m_project.blnWindowsMedia;
     dlgFileOpen.FileName.clear();
     dlgFileOpen.Filter = ImportFilters::allTypes(windowsMedia);
@@ -133,11 +161,21 @@ void ImportController::LoadFilesCommand()
 
     const int preset = dlgFileOpen.FilterIndex;
     if (preset == 0) {
-        if (!showDialog(ImportFilters::allTypes(windowsMedia)))
+        // Without a preselection the entry the author leaves the dialog on decides; a File menu
+        // entry still shows the dialog on its own entry, so the folder lists files of that kind.
+        dlgFileOpen.FilterIndex = asked;
+        if (!showDialog(ImportFilters::allTypes(windowsMedia))) {
+            dlgFileOpen.FilterIndex = 0;
             return;
+        }
         const int chosen = dlgFileOpen.FilterIndex;
         const QString path = dlgFileOpen.FileName;
-        switch (ImportFilters::routeOfAllTypesIndex(chosen)) {
+        const ImportRoute route = ImportFilters::routeOfAllTypesIndex(chosen);
+        if (route == ImportRoute::ByKind || (route != ImportRoute::None && goesByKind(kindOfRoute(route), false, path))) {
+            importFile(path);
+            return;
+        }
+        switch (route) {
         case ImportRoute::Deck: importDeckRoute(path); return;
         case ImportRoute::Media: importMediaRoute(path); return;
         case ImportRoute::None: return;
@@ -163,6 +201,7 @@ void ImportController::LoadFilesCommand()
 void ImportController::importEntry(int filterIndex, bool fromToolbarMenu)
 {
     m_fromToolbarMenu = fromToolbarMenu;
+    m_askedEntry = filterIndex;
     dlgFileOpen.FilterIndex = filterIndex;
     LoadFilesCommand();
 }
@@ -196,18 +235,24 @@ bool ImportController::importOrReplace(Material material, const QString& path)
     QString file = path;
     if (file.isEmpty()) {
         const bool windowsMedia = m_project.blnWindowsMedia;
+        bool anyKind = false;
         if (deck) {
             if (!showDialog(ImportFilters::powerPoint()))
                 return false;
+            anyKind = ImportFilters::importsByKind(dlgFileOpen.Filter.value(dlgFileOpen.FilterIndex - 1));
         } else {
             dlgFileOpen.FilterIndex = ImportFilters::mediaDialogEntryOfKeptIndex(dlgFileOpen.FilterIndex);
             const bool chosen = showDialog(replace ? ImportFilters::mediaReplacement(windowsMedia)
                                                    : ImportFilters::mediaFirstImport(windowsMedia));
+            anyKind = ImportFilters::importsByKind(dlgFileOpen.Filter.value(dlgFileOpen.FilterIndex - 1));
             dlgFileOpen.FilterIndex = ImportFilters::keptIndexOfMediaDialogEntry(dlgFileOpen.FilterIndex);
             if (!chosen)
                 return false;
         }
         file = dlgFileOpen.FileName;
+        // A file of another kind is imported as what it is, with that kind's own question.
+        if (goesByKind(deck ? FileKind::Deck : FileKind::Media, anyKind, file))
+            return importFile(file);
     }
     // The dialog and the desktop hand names over as text; one that is not text is found by its bytes.
     file = resolveFileName(file);

@@ -36,7 +36,8 @@ struct ImportHooks {
 // The import command (cmdLoadFile, the File menu's "&Import" entries, the tool bar's import menu
 // and files dropped on the window): it turns a chosen file into material entries of the project.
 // A project holds at most one media file and one deck; a second one replaces the first after a
-// question. Which kind a chosen file is imported as follows the dialog's filter entry.
+// question. Which kind a chosen file is imported as follows the dialog's filter entry, unless the
+// file-type registry knows the file as another kind: it is then imported as what it is.
 class ImportController : public QObject {
     Q_OBJECT
 public:
@@ -110,6 +111,8 @@ private:
     ImportHooks m_hooks;
     QString m_caption = initialCaption();
     bool m_fromToolbarMenu = false;
+    // The entry a File > "&Import" entry asked for, for one run: the all-types dialog opens on it.
+    int m_askedEntry = 0;
 };
 
 } // namespace kalvio

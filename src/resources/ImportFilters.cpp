@@ -2,6 +2,10 @@
 
 #include "model/FileTypes.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
 namespace kalvio::ImportFilters {
 
 namespace {
@@ -41,11 +45,44 @@ FilterEntry modernDeck()
     return modernEntry(FileKind::Deck, QStringLiteral("Other presentations"));
 }
 
+const QString kAvi = QStringLiteral("|Windows audio and video files (*.avi,*.wav)|*.avi;*.wav");
+const QString kMovie = QStringLiteral("|Movie files (*.mpg,*.mpeg,*mpa)|*.mpg;*.mpeg;*mpa");
+
 // The media entries of the stored filters (indexes 1 to 4 of every media and all-types filter).
 constexpr int kStoredMediaEntries = 4;
 
-const QString kAvi = QStringLiteral("|Windows audio and video files (*.avi,*.wav)|*.avi;*.wav");
-const QString kMovie = QStringLiteral("|Movie files (*.mpg,*.mpeg,*mpa)|*.mpg;*.mpeg;*mpa");
+const QString kAllSupported = QStringLiteral("All supported files");
+const QString kAllFiles = QStringLiteral("All files");
+
+// Every type of the given kinds the registry knows (media only for the project's player kind, as
+// the media entries name them), then "All files".
+void appendByKindEntries(QVector<FilterEntry>& entries, std::initializer_list<FileKind> kinds, unsigned players)
+{
+    QStringList patterns;
+    for (FileKind kind : kinds) {
+        for (const QString& ext : ExtensionsOf(kind, players))
+            patterns.append(QStringLiteral("*.") + ext);
+    }
+    entries.append({kAllSupported, patterns});
+    entries.append({kAllFiles, {QStringLiteral("*")}});
+}
+
+unsigned playersOf(bool windowsMedia)
+{
+    return windowsMedia ? ForWindowsMedia : ForRealMedia;
+}
+
+QVector<FilterEntry> storedMedia(bool windowsMedia)
+{
+    const QString text = windowsMedia
+        ? QStringLiteral("video files (*.wmv,*.asf,*.wma)|*.wmv;*.asf;*.wma") + kAvi + kMovie
+            + QStringLiteral("|MP3 and MIDI (*.mp3,*mid,*.midi)|*.mp3;*mid;*.midi")
+        : QStringLiteral("video files (*.rmvb,*.rm,*.ra,*.mov)|*.rmvb;*.rm;*.ra;*.mov") + kAvi + kMovie
+            + QStringLiteral("|MP3(*.mp3)|*.mp3");
+    QVector<FilterEntry> entries = parseStored(text);
+    entries.append(modernMedia());
+    return entries;
+}
 
 } // namespace
 
@@ -66,6 +103,8 @@ QVector<FilterEntry> allTypes(bool windowsMedia)
     QVector<FilterEntry> entries = parseStored(text);
     entries.append(modernMedia());
     entries.append(modernDeck());
+    appendByKindEntries(entries, {FileKind::Media, FileKind::Deck, FileKind::Image, FileKind::Page, FileKind::Flash},
+                        playersOf(windowsMedia));
     return entries;
 }
 
@@ -74,18 +113,14 @@ QVector<FilterEntry> powerPoint()
     QVector<FilterEntry> entries =
         parseStored(QStringLiteral("Powerpoint Presentations (*.ppt,*.pps,*.pptx,*.ppsx)|*.ppt;*.pps;*.pptx;*.ppsx"));
     entries.append(modernDeck());
+    appendByKindEntries(entries, {FileKind::Deck}, ForBoth);
     return entries;
 }
 
 QVector<FilterEntry> mediaFirstImport(bool windowsMedia)
 {
-    const QString text = windowsMedia
-        ? QStringLiteral("video files (*.wmv,*.asf,*.wma)|*.wmv;*.asf;*.wma") + kAvi + kMovie
-            + QStringLiteral("|MP3 and MIDI (*.mp3,*mid,*.midi)|*.mp3;*mid;*.midi")
-        : QStringLiteral("video files (*.rmvb,*.rm,*.ra,*.mov)|*.rmvb;*.rm;*.ra;*.mov") + kAvi + kMovie
-            + QStringLiteral("|MP3(*.mp3)|*.mp3");
-    QVector<FilterEntry> entries = parseStored(text);
-    entries.append(modernMedia());
+    QVector<FilterEntry> entries = storedMedia(windowsMedia);
+    appendByKindEntries(entries, {FileKind::Media}, playersOf(windowsMedia));
     return entries;
 }
 
@@ -125,18 +160,34 @@ ImportRoute routeOfAllTypesIndex(int filterIndex)
     case kHtmlIndex: return ImportRoute::Page;
     case kFlashIndex: return ImportRoute::Flash;
     case kUrlIndex: return ImportRoute::Url;
+    case kAllSupportedIndex: case kAllFilesIndex: return ImportRoute::ByKind;
     default: return ImportRoute::None;
     }
 }
 
+bool importsByKind(const FilterEntry& entry)
+{
+    return entry.description == kAllSupported || entry.description == kAllFiles;
+}
+
+// The media dialog's entries after the stored four, in order, by their index in the all-types filter.
+constexpr int kAddedMediaEntries[] = {kModernMediaIndex, kAllSupportedIndex, kAllFilesIndex};
+
 int keptIndexOfMediaDialogEntry(int dialogIndex)
 {
-    return dialogIndex > kStoredMediaEntries ? kModernMediaIndex : dialogIndex;
+    const int added = dialogIndex - kStoredMediaEntries - 1;
+    if (added < 0)
+        return dialogIndex;
+    return kAddedMediaEntries[std::min<int>(added, std::size(kAddedMediaEntries) - 1)];
 }
 
 int mediaDialogEntryOfKeptIndex(int keptIndex)
 {
-    return keptIndex == kModernMediaIndex ? kStoredMediaEntries + 1 : keptIndex;
+    for (int i = 0; i < int(std::size(kAddedMediaEntries)); ++i) {
+        if (kAddedMediaEntries[i] == keptIndex)
+            return kStoredMediaEntries + 1 + i;
+    }
+    return keptIndex;
 }
 
 } // namespace kalvio::ImportFilters

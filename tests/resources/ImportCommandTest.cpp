@@ -115,7 +115,7 @@ TEST(ImportFilters, StoredEntriesKeepTheirTextsAndIndexes)
               QStringLiteral("Powerpoint Presentations (*.ppt,*.pps,*.pptx,*.ppsx)|*.ppt;*.pps;*.pptx;*.ppsx"));
 
     // Entries 10 and 11: today's formats, from the registry.
-    ASSERT_EQ(allTypes(true).size(), 11);
+    ASSERT_EQ(allTypes(true).size(), 13);
     EXPECT_EQ(allTypes(true)[9].patterns, (QStringList{"*.mp4", "*.webm", "*.mkv", "*.ogg", "*.m4a", "*.flac", "*.opus"}));
     EXPECT_EQ(allTypes(false)[10].patterns, (QStringList{"*.odp", "*.pdf"}));
     const struct {
@@ -123,7 +123,7 @@ TEST(ImportFilters, StoredEntriesKeepTheirTextsAndIndexes)
         ImportRoute route;
     } routes[] = {{1, ImportRoute::Media}, {4, ImportRoute::Media}, {5, ImportRoute::Deck}, {6, ImportRoute::Image},
                   {7, ImportRoute::Page},  {8, ImportRoute::Flash}, {9, ImportRoute::Url}, {10, ImportRoute::Media},
-                  {11, ImportRoute::Deck}, {12, ImportRoute::None}};
+                  {11, ImportRoute::Deck}, {12, ImportRoute::ByKind}, {13, ImportRoute::ByKind}, {14, ImportRoute::None}};
     for (const auto& r : routes)
         EXPECT_EQ(routeOfAllTypesIndex(r.index), r.route) << r.index;
 
@@ -133,13 +133,22 @@ TEST(ImportFilters, StoredEntriesKeepTheirTextsAndIndexes)
     EXPECT_EQ(dialog[8], QStringLiteral("URLs ()"));
 }
 
-TEST_F(ImportCommandTest, ImageEntryWithTheFirstCaptionOpensTheAllTypesDialogOnItsFirstEntry)
+TEST_F(ImportCommandTest, MenuEntriesWithTheFirstCaptionOpenTheAllTypesDialogOnTheirOwnEntry)
 {
+    const int entries[] = {ImportFilters::kMediaIndex, ImportFilters::kPowerPointIndex, ImportFilters::kImageIndex,
+                           ImportFilters::kHtmlIndex, ImportFilters::kFlashIndex};
+    for (int entry : entries) {
+        rig.prompter.fileAnswers.push_back({});
+        import->importEntry(entry, false);
+        ASSERT_EQ(rig.prompter.fileRequests.size(), 1) << entry;
+        EXPECT_EQ(rig.prompter.fileRequests[0].filterIndex, entry - 1) << entry;
+        EXPECT_EQ(rig.prompter.fileRequests[0].filter, ImportFilters::dialogText(ImportFilters::allTypes(true))) << entry;
+        rig.prompter.fileRequests.clear();
+    }
+    // The plain button press still opens it on the first entry.
     rig.prompter.fileAnswers.push_back({});
-    import->importEntry(ImportFilters::kImageIndex, false);
-    ASSERT_EQ(rig.prompter.fileRequests.size(), 1);
+    import->LoadFilesCommand();
     EXPECT_EQ(rig.prompter.fileRequests[0].filterIndex, 0);
-    EXPECT_EQ(rig.prompter.fileRequests[0].filter, ImportFilters::dialogText(ImportFilters::allTypes(true)));
     EXPECT_TRUE(content.isEmpty());
     EXPECT_FALSE(rig.project.blnModified()) << "a cancelled dialog changes nothing";
 
@@ -150,9 +159,67 @@ TEST_F(ImportCommandTest, ImageEntryWithTheFirstCaptionOpensTheAllTypesDialogOnI
     EXPECT_FALSE(import->blnFromToolbarMenu());
 }
 
+TEST_F(ImportCommandTest, AFileWhoseKindContradictsTheEntryIsImportedAsWhatItIs)
+{
+    // The deck typed in while the dialog shows the media entry.
+    const QString deckFile = file(QStringLiteral("basic.ppt"));
+    answerFile(deckFile, ImportFilters::kMediaIndex);
+    import->importEntry(ImportFilters::kPowerPointIndex, false);
+    EXPECT_EQ(deck.converted, (QStringList{deckFile}));
+    EXPECT_EQ(children(QStringLiteral("CPpt")), (QStringList{"Tvw1=basic.ppt"}));
+    EXPECT_TRUE(children(QStringLiteral("CVideo")).isEmpty());
+    EXPECT_TRUE(rig.project.strMediaFile.isEmpty()) << "the player never got the deck";
+
+    // The all-types dialog: media under the image entry, a picture under a media entry or URLs.
+    const QString movie = file(QStringLiteral("talk.mp4"));
+    const QString picture = file(QStringLiteral("photo.png"));
+    answerFile(movie, ImportFilters::kImageIndex);
+    import->LoadFilesCommand();
+    answerFile(picture, 2);
+    import->LoadFilesCommand();
+    answerFile(picture, ImportFilters::kUrlIndex);
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.project.strMediaFile, movie);
+    EXPECT_EQ(children(QStringLiteral("CVideo")), (QStringList{"Tvw2=talk.mp4"}));
+    EXPECT_EQ(content, (QVector<ContentCall>{{5, picture, true}, {5, picture, true}}));
+
+    // A project file is nothing the import takes: refused with a message, nothing changes.
+    const QString project = file(QStringLiteral("mytalk.nct"));
+    rig.project.setModified(false);
+    answerFile(project, ImportFilters::kMediaIndex);
+    import->LoadFilesCommand();
+    ASSERT_FALSE(rig.prompter.messages.isEmpty());
+    EXPECT_EQ(rig.prompter.messages.last(), ImportController::unknownDropMessage().arg(QStringLiteral("mytalk.nct")));
+    EXPECT_EQ(rig.project.strMediaFile, movie);
+    EXPECT_FALSE(rig.project.blnModified());
+}
+
+TEST_F(ImportCommandTest, PreselectedMediaOrDeckDialogsImportAContradictingFileAsWhatItIs)
+{
+    // The tree's media preselection, a deck chosen: a deck import, the media left alone.
+    const QString deckFile = file(QStringLiteral("basic.ppt"));
+    import->setLoadButtonCaption(QStringLiteral("Import AV Files"));
+    import->dlgFileOpen.FilterIndex = ImportFilters::kMediaIndex;
+    answerFile(deckFile, 1);
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.prompter.fileRequests.last().filter, ImportFilters::dialogText(ImportFilters::mediaFirstImport(true)));
+    EXPECT_EQ(deck.converted, (QStringList{deckFile}));
+    EXPECT_TRUE(children(QStringLiteral("CVideo")).isEmpty());
+
+    // The tool bar's deck entry, a video chosen: the deck question was answered, the video is the media.
+    const QString movie = file(QStringLiteral("talk.wmv"));
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    answerFile(movie, 1);
+    import->importEntry(ImportFilters::kPowerPointIndex, true);
+    EXPECT_EQ(rig.prompter.fileRequests.last().filter, ImportFilters::dialogText(ImportFilters::powerPoint()));
+    EXPECT_EQ(rig.project.strMediaFile, movie);
+    EXPECT_EQ(deck.converted.size(), 1) << "the deck was not converted again";
+    EXPECT_EQ(children(QStringLiteral("CPpt")), (QStringList{"Tvw1=basic.ppt"}));
+}
+
 TEST_F(ImportCommandTest, AllTypesDialogRoutesByTheEntryTheAuthorLeftItOn)
 {
-    const QString page = file(QStringLiteral("page.jpg")); // the entry decides, not the extension
+    const QString page = file(QStringLiteral("page.asp")); // a name the registry does not know: the entry decides
     answerFile(page, ImportFilters::kHtmlIndex);
     import->LoadFilesCommand();
     answerFile(QStringLiteral("http-list"), ImportFilters::kUrlIndex);
@@ -328,8 +395,8 @@ TEST_F(ImportCommandTest, MediaChosenUnderTheAddedEntryKeepsTheButtonAMediaImpor
 {
     const QVector<FilterEntry> first = ImportFilters::mediaFirstImport(true);
     const QVector<FilterEntry> replacement = ImportFilters::mediaReplacement(true);
-    const int added = static_cast<int>(first.size()); // "Other audio and video files"
-    ASSERT_TRUE(first.last().description.startsWith(QStringLiteral("Other audio and video files")));
+    const int added = 5; // "Other audio and video files", after the four stored entries
+    ASSERT_TRUE(first[added - 1].description.startsWith(QStringLiteral("Other audio and video files")));
     import->setLoadButtonCaption(QStringLiteral("Import AV Files"));
     import->dlgFileOpen.FilterIndex = ImportFilters::kMediaIndex;
     answerFile(file(QStringLiteral("talk.mp4")), added);
@@ -357,6 +424,85 @@ TEST_F(ImportCommandTest, MediaChosenUnderTheAddedEntryKeepsTheButtonAMediaImpor
     ASSERT_EQ(rig.prompter.fileRequests.size(), 4);
     EXPECT_EQ(rig.prompter.fileRequests[3].filter, ImportFilters::dialogText(replacement));
     EXPECT_EQ(rig.prompter.messages.last(), ImportController::mediaQuestion());
+}
+
+TEST(ImportFilters, EveryImportDialogEndsWithAllSupportedAndAllFiles)
+{
+    using namespace ImportFilters;
+    const struct {
+        const char* what;
+        QVector<FilterEntry> filter;
+        int stored; // entries before the two added ones
+        QStringList someSupported;
+        QStringList notSupported;
+    } dialogs[] = {
+        {"all types, Windows Media", allTypes(true), 11, {"*.wmv", "*.mid", "*.mp4", "*.ppt", "*.odp", "*.jpg", "*.html", "*.swf"}, {"*.rm", "*.nct"}},
+        {"all types, Real Media", allTypes(false), 11, {"*.rmvb", "*.mp3", "*.webm", "*.pptx", "*.gif", "*.htm"}, {"*.wmv", "*.nct"}},
+        {"PowerPoint", powerPoint(), 2, {"*.ppt", "*.pps", "*.pptx", "*.ppsx", "*.odp", "*.pdf"}, {"*.wmv", "*.jpg"}},
+        {"media", mediaFirstImport(true), 5, {"*.wmv", "*.avi", "*.mpg", "*.midi", "*.mkv"}, {"*.ppt", "*.jpg"}},
+        {"media replacement", mediaReplacement(false), 5, {"*.rm", "*.mov", "*.mp3", "*.opus"}, {"*.ppt", "*.mid"}},
+    };
+    for (const auto& d : dialogs) {
+        ASSERT_EQ(d.filter.size(), d.stored + 2) << d.what;
+        EXPECT_EQ(d.filter[d.stored].description, QStringLiteral("All supported files")) << d.what;
+        for (const QString& p : d.someSupported)
+            EXPECT_TRUE(d.filter[d.stored].patterns.contains(p)) << d.what << " " << p.toStdString();
+        for (const QString& p : d.notSupported)
+            EXPECT_FALSE(d.filter[d.stored].patterns.contains(p)) << d.what << " " << p.toStdString();
+        EXPECT_EQ(d.filter[d.stored + 1], (FilterEntry{QStringLiteral("All files"), {QStringLiteral("*")}})) << d.what;
+    }
+    EXPECT_EQ(dialogText(powerPoint()).split(QStringLiteral(";;")).last(), QStringLiteral("All files (*)"));
+}
+
+TEST_F(ImportCommandTest, FilesChosenUnderTheAddedEntriesAreImportedByTheirKind)
+{
+    const int allSupported = 12;
+    const int allFiles = 13;
+    const QString deckFile = file(QStringLiteral("basic.pptx"));
+    const QString picture = file(QStringLiteral("photo.jpg"));
+    const QString notes = file(QStringLiteral("notes.txt"));
+    answerFile(deckFile, allSupported);
+    import->LoadFilesCommand();
+    answerFile(picture, allFiles);
+    import->LoadFilesCommand();
+    answerFile(notes, allFiles);
+    import->LoadFilesCommand();
+    EXPECT_EQ(deck.converted, (QStringList{deckFile}));
+    EXPECT_EQ(content, (QVector<ContentCall>{{5, picture, true}}));
+    ASSERT_FALSE(rig.prompter.messages.isEmpty());
+    EXPECT_EQ(rig.prompter.messages.last(), ImportController::unknownDropMessage().arg(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(children(QStringLiteral("CVideo")).isEmpty());
+
+    // In the tree's media dialog: the entry chosen is kept, and the next press is a media import
+    // shown on that same entry (not the content dialog its all-types index would name).
+    const QVector<FilterEntry> media = ImportFilters::mediaFirstImport(true);
+    const int mediaAllFiles = static_cast<int>(media.size());
+    ASSERT_EQ(media[mediaAllFiles - 1].description, QStringLiteral("All files"));
+    import->setLoadButtonCaption(QStringLiteral("Import AV Files"));
+    import->dlgFileOpen.FilterIndex = ImportFilters::kMediaIndex;
+    const QString movie = file(QStringLiteral("talk.mkv"));
+    answerFile(movie, mediaAllFiles);
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.project.strMediaFile, movie);
+
+    const QString other = file(QStringLiteral("other.pps"));
+    rig.prompter.answers.push_back(PromptAnswer::Yes); // the media question, before the dialog
+    rig.prompter.answers.push_back(PromptAnswer::Yes); // the deck question, once the deck is known
+    answerFile(other, mediaAllFiles - 1);
+    import->LoadFilesCommand();
+    const FileDialogRequest& second = rig.prompter.fileRequests.last();
+    EXPECT_EQ(second.filter, ImportFilters::dialogText(ImportFilters::mediaReplacement(true)));
+    EXPECT_EQ(second.filterIndex, mediaAllFiles - 1);
+    EXPECT_EQ(rig.prompter.messages.last(), ImportController::deckQuestion());
+    EXPECT_EQ(deck.converted, (QStringList{deckFile, other}));
+    EXPECT_EQ(rig.project.strMediaFile, movie) << "the media stays";
+
+    rig.prompter.answers.push_back(PromptAnswer::Yes);
+    rig.prompter.fileAnswers.push_back({});
+    import->LoadFilesCommand();
+    EXPECT_EQ(rig.prompter.fileRequests.last().filter, ImportFilters::dialogText(ImportFilters::mediaReplacement(true)));
+    EXPECT_EQ(rig.prompter.fileRequests.last().filterIndex, mediaAllFiles - 2) << "All supported files, chosen last";
+    EXPECT_EQ(content.size(), 1);
 }
 
 TEST_F(ImportCommandTest, ReplacingTheDeckDropsTheSynchronizationKeptForTheOldOne)
