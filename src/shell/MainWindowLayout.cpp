@@ -235,6 +235,14 @@ void layoutPublishTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
         LayoutRect{mediaCreate.left - d.buttonWidth - 60, mediaCreate.top, d.buttonWidth, d.buttonHeight};
 }
 
+void layoutPreviewTab(const LayoutInput&, const Frame& f, LayoutResult& out)
+{
+    const int width = f.W > 13800 ? 13200 : f.W - 600;
+    const LayoutRect area{(f.W - width) / 2, f.y0, width, std::max(0, f.H - f.tabTop - 1400)};
+    out.controls[ctl::name(ctl::fraPreview)] = area;
+    out.controls[ctl::name(ctl::WebBrowser1)] = LayoutRect{0, 0, area.width, area.height};
+}
+
 } // namespace
 
 int MinimumWindowHeight(const LayoutMetrics& m, const LayoutDesign& d)
@@ -274,6 +282,7 @@ LayoutResult ComputeMainWindowLayout(const LayoutInput& in)
     layoutForm(in, f, out);
     layoutSynchronizeTab(in, f, out);
     layoutPropertyTab(in, f, out);
+    layoutPreviewTab(in, f, out);
     layoutPublishTab(in, f, out);
     return out;
 }

@@ -22,9 +22,9 @@ W* named(W* widget, const char* name)
 void runsCommand(QAbstractButton* button, MainActions& actions, const QString& command);
 
 // Each function fills one page of the tab control SSTab1 (the template tab is TemplateTabPage)
-// with its controls, named as the rest of the program knows them. The pages use no layouts (but
-// the preview page, which its browser fills): the window's layout function places every control by
-// name, so a real widget takes a placeholder's place by taking its name. Buttons that run a command of the window run it through `actions`.
+// with its controls, named as the rest of the program knows them. The pages use no layouts: the
+// window's layout function places every control by name, so a real widget takes a placeholder's
+// place by taking its name. Buttons that run a command of the window run it through `actions`.
 void BuildSynchronizePage(QWidget* page, Project& project, MainActions& actions);
 void BuildPropertyPage(QWidget* page, Project& project, MainActions& actions);
 void BuildPreviewPage(QWidget* page);

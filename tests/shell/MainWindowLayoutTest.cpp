@@ -86,9 +86,8 @@ TEST(MainWindowLayout, WideTallWindowScalesSlideViewAndTreeFromTheReferenceWidth
     EXPECT_EQ(out.rect(QStringLiteral("FrameWeb")).width, std::lround(5535.0 * W / 12000));
     EXPECT_EQ(out.rect(QStringLiteral("FrameVideoUrl")).width, std::lround(5655.0 * W / 12000));
     EXPECT_EQ(out.rect(QStringLiteral("FrameVideoUrl")).left, out.rect(QStringLiteral("FrameWeb")).right() + 100);
-    // The preview area is no part of it: the preview page fills itself, whatever the width.
-    EXPECT_FALSE(out.controls.contains(QStringLiteral("fraPreview")));
-    EXPECT_FALSE(out.controls.contains(QStringLiteral("WebBrowser1")));
+    // Above 13800 twips the preview keeps 13200 and is centred.
+    expectRect(out, "fraPreview", {2400, 120, 13200, 12000 - 600 - 1400});
 }
 
 TEST(MainWindowLayout, WideButLowWindowLimitsTheSlideViewByHeightAndKeeps4To3)
@@ -117,6 +116,8 @@ TEST(MainWindowLayout, FormPlacesTabsTimelineAndZoomBarAndThePreviewCoversTheTim
     in.previewShown = true;
     const LayoutResult preview = ComputeMainWindowLayout(in);
     expectRect(preview, "SSTab1", {0, 600, 12000, formHeight - 600});
+    // Below 13800 the preview is 600 narrower than the window, centred.
+    expectRect(preview, "fraPreview", {300, 120, 11400, 9000 - 600 - 1400});
 }
 
 // The design's bars leave 7600 twips enough; taller bars (as Linux styles draw them) raise the

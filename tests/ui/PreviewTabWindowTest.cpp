@@ -6,7 +6,6 @@
 
 #include "support/TempEnv.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -50,16 +49,6 @@ TEST(PreviewTabWindow, TheBrowserShowsThePreviewOnlyWhileItsTabIsShown)
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(view->url(), page.url);
     EXPECT_TRUE(QFileInfo::exists(app.project().strWorkRoot + QStringLiteral("/previewdir/datatable.js")));
-
-    // The presentation has the whole tab, at every window size, so templates lay out for the room
-    // there is rather than for a narrow column.
-    QWidget* tab = w->tabs()->widget(MainWindow::PreviewTab);
-    for (const QSize size : {QSize(1440, 900), QSize(1000, 700), QSize(1900, 1000)}) {
-        w->resize(size);
-        QApplication::processEvents();
-        EXPECT_EQ(QRect(view->mapTo(tab, QPoint(0, 0)), view->size()), tab->rect()) << size.width() << "x" << size.height();
-        EXPECT_GT(view->width(), size.width() - 40) << size.width();
-    }
 
     w->selectTab(MainWindow::PublishTab);
     EXPECT_FALSE(w->zoomToolbar()->isHidden());
