@@ -211,18 +211,6 @@ TEST(LocalPublication, AFolderThatCannotBeMadeIsReported)
     EXPECT_FALSE(QFileInfo::exists(g.path("later")));
 }
 
-// Every entry below a folder, hidden ones and folders too.
-QStringList entriesBelow(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(QDir(folder).relativeFilePath(it.next()));
-    entries.sort();
-    return entries;
-}
-
 // The destination may hold the author's own files. Every file the last publication did not write,
 // or that was changed since, is asked about before anything is written, and Cancel leaves the
 // folder as it was; files a publication wrote and nobody touched are replaced without a question.

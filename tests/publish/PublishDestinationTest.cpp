@@ -15,17 +15,6 @@ using namespace kalvio::publishtest;
 
 namespace {
 
-QStringList entriesBelow(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(QDir(folder).relativeFilePath(it.next()));
-    entries.sort();
-    return entries;
-}
-
 TEST(PublishDestination, FoldersThePublicationWouldLandInItselfAreRefused)
 {
     PublishFixture f;

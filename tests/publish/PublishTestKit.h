@@ -52,6 +52,18 @@ inline QMap<QString, QByteArray> snapshot(const QString& folder)
     return files;
 }
 
+// Every entry below a folder, hidden ones and folders too, sorted.
+inline QStringList entriesBelow(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(QDir(folder).relativeFilePath(it.next()));
+    entries.sort();
+    return entries;
+}
+
 inline QByteArray hashOf(const QString& path)
 {
     QFile f(path);
