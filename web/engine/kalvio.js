@@ -61,6 +61,16 @@ var Kalvio = (function () {
 
   var el = {};
 
+  // What the viewer's parts (kalvio-viewer.js: captions, chapters, search, links, speed) follow:
+  // ready() once the data script is read, show(index) when another item comes up, tick(seconds)
+  // on every refresh of the controls; describe(item) gives a picture's alternative text.
+  var hooks = { ready: [], show: [], tick: [], describe: null };
+  function fire(name, arg) {
+    hooks[name].forEach(function (f) {
+      try { f(arg); } catch (e) { if (window.console) console.error(e); }
+    });
+  }
+
   function $(id) { return document.getElementById(id); }
 
   /* ---------- texts ---------- */
@@ -441,6 +451,8 @@ var Kalvio = (function () {
       msg.href = it.url;
       msg.kind = it.kind;
       msg.topic = plainText(it.topic);
+      // A picture's alternative text: its topic, and the slide's words when they are known.
+      msg.alt = hooks.describe ? hooks.describe(it) || msg.topic : msg.topic;
       msg.ruffle = ruffleUrl();
     } else {
       msg.kind = 0;
@@ -481,6 +493,7 @@ var Kalvio = (function () {
     el.app.setAttribute('data-item', String(idx));
     markOutline(idx);
     sendToFrame();
+    fire('show', idx);
   }
 
   function refresh() {
@@ -516,6 +529,7 @@ var Kalvio = (function () {
       el.mute.setAttribute('aria-pressed', video().muted ? 'true' : 'false');
       el.mute.setAttribute('aria-label', video().muted ? 'Unmute' : 'Mute');
     }
+    fire('tick', t);
   }
 
   function goToItem(idx) {
@@ -680,6 +694,7 @@ var Kalvio = (function () {
       el.frame.setAttribute('src', 'pptview.htm');
     }
     update();
+    fire('ready');
     maybeAutoStart();
   }
 
@@ -876,6 +891,22 @@ var Kalvio = (function () {
     parsePlaylist: parsePlaylist,
     resolveRef: resolveRef,
     plainText: plainText,
-    currentItem: function () { return state.items[state.current] || null; }
+    currentItem: function () { return state.items[state.current] || null; },
+    hooks: hooks,
+    video: video,
+    refresh: refresh,
+    formatTime: formatTime,
+    parseClock: parseClock,
+    decodeEntities: decodeEntities,
+    mediaDuration: mediaDuration,
+    // Where the files written beside the data script lie: beside the data script the program
+    // pointed the page at (preview), or beside the page (a publication).
+    besideData: function (name) {
+      var sd = $('scriptdata');
+      var base = sd && sd.getAttribute('src') ? sd.src : location.href;
+      try { return new URL(name, base).href; } catch (e) { return ''; }
+    },
+    loadScript: loadScript,
+    showAgain: sendToFrame
   };
 })();

@@ -8,7 +8,8 @@ import { fileURLToPath } from 'node:url';
 
 // The npm packages live in web/ beside the template sources.
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'web');
-const { chromium } = createRequire(path.join(webDir, 'package.json'))('playwright-core');
+const requireWeb = createRequire(path.join(webDir, 'package.json'));
+const { chromium } = requireWeb('playwright-core');
 
 export const CHROMIUM = process.env.KALVIO_CHROMIUM || '/usr/bin/chromium';
 
@@ -34,6 +35,29 @@ export async function launch(extraArgs = []) {
     fs.rmSync(profile, { recursive: true, force: true });
   };
   return { context, close };
+}
+
+export const FIREFOX = process.env.KALVIO_FIREFOX || '/usr/bin/firefox-esr';
+
+// Debian's Firefox ESR driven by puppeteer-core over WebDriver BiDi, in a profile of its own.
+export async function launchFirefox() {
+  const puppeteer = requireWeb('puppeteer-core');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvio-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: FIREFOX,
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: 1280, height: 800 },
+  });
+  return {
+    newPage: () => browser.newPage(),
+    close: async () => {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
 }
 
 const TYPES = {

@@ -221,7 +221,19 @@ export function publish(dest, p) {
     fs.writeFileSync(path.join(web, 'datatable.js'), utf16Script(text));
     fs.writeFileSync(path.join(web, 'datatablea.js'), utf8Script(text));
   }
+  writeCompanions(web, p);
   return { index: path.join(dest, 'index.htm'), page: path.join(web, 'default.htm'), dataText: text };
+}
+
+// What lies beside the data script: the captions (captions.js always, captions.vtt with
+// captions) and the slides' words for the search (search.js, one text per entry in time order).
+export function writeCompanions(folder, p) {
+  const vtt = p.captionsVtt || '';
+  fs.writeFileSync(path.join(folder, 'captions.js'), 'g_CaptionsText = ' + (vtt ? JSON.stringify(vtt) : 'null') + ';\n');
+  if (vtt) fs.writeFileSync(path.join(folder, 'captions.vtt'), vtt);
+  const ordered = [...p.items].sort((a, b) => a.time - b.time);
+  fs.writeFileSync(path.join(folder, 'search.js'),
+    'g_SlideText = [' + ordered.map((it) => '\n  ' + JSON.stringify(it.slideText || '')).join(',') + (ordered.length ? '\n' : '') + '];\n');
 }
 
 // Preview files, as the Preview tab writes them: every reference is the file where it lies.
@@ -246,11 +258,13 @@ export function preview(workRoot, p) {
     const framePage = path.join(p.conversionDir, 'pptpreview.htm');
     fs.writeFileSync(framePage, buildSlideFramePage(path.join(p.sharesDir, 'pptview.htm'), first));
     fs.writeFileSync(path.join(temp, 'defaultpreview.htm'), buildTemplatePage(path.join(p.templateDir, 'default.htm'), fileUrl(framePage), fs.readFileSync(dataPath)));
+    writeCompanions(temp, p);
     pageUrl = 'file://' + path.join(temp, 'defaultpreview.htm') + '?preview';
   } else {
     fs.writeFileSync(dataPath, utf16Script(text));
     pageUrl = 'file://' + path.join(p.templateDir, 'default.htm') + '?preview';
   }
+  writeCompanions(previewDir, p);
   return {
     pageUrl,
     assembled: p.style === 'HTML-Frame',
