@@ -24,7 +24,7 @@ PreviewInputs inputs(const QString& workRoot, const QString& templateDir, const 
     PreviewInputs in;
     DataScriptInputs& d = in.data;
     d.presenter = {QStringLiteral("Quarterly \"R&D\" review"), QStringLiteral("J. Doe\r\nSales \\ Marketing"),
-                   QString(), QStringLiteral("Welcome.\r\nThis talk covers <everything>.")};
+                   QString(), QStringLiteral("Welcome.\r\nThis talk covers <everything>."), QString()};
     d.mediaDurationMs = 3600000;
     d.strSavePptAs = QStringLiteral("jpg");
     d.strDataDir = workRoot + QStringLiteral("/tempdata");

@@ -2,6 +2,7 @@
 
 #include "app/ConsolePrompter.h"
 #include "app/HeadlessProject.h"
+#include "generate/CaptionsFile.h"
 #include "model/FileTypes.h"
 #include "platform/FfmpegTranscoder.h"
 #include "platform/OfficeDeckConverter.h"
@@ -151,6 +152,12 @@ void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompte
         checkContent(item.fileOrUrl);
     if (o.logo && !o.logo->isEmpty())
         requireFile(*o.logo);
+    if (o.captions && !o.captions->isEmpty()) {
+        // A captions file the page could not show is refused now, with the line where it fails.
+        const CaptionsText captions = ReadCaptionsFile(absolute(*o.captions));
+        if (!captions.ok())
+            throw MakeFailure{captions.error};
+    }
 
     HeadlessProject headless(prompter, programDir);
     if (!headless.workFolderError().isEmpty())
@@ -238,6 +245,8 @@ void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompte
         info.setIntro(*o.intro);
     if (o.logo)
         info.setLogoPath(o.logo->isEmpty() ? QString() : absolute(*o.logo));
+    if (o.captions)
+        info.setCaptionsPath(o.captions->isEmpty() ? QString() : absolute(*o.captions));
 
     const SaveResult saved = SaveProjectXml(project, projectPath, services);
     if (!saved.ok)

@@ -3,6 +3,7 @@
 #include "generate/FileWriters.h"
 #include "generate/GeneratedFile.h"
 #include "generate/ScriptText.h"
+#include "generate/SearchIndex.h"
 #include "model/FileTypes.h"
 #include "model/TimeValues.h"
 #include "util/FileSystemNames.h"
@@ -207,7 +208,8 @@ void CopySlideSupportFiles(const QString& source, const QString& destination, Co
             // Only into sub-folders the destination already has.
             if (FolderExists(target))
                 CopySlideSupportFiles(entry.filePath(), target, progress);
-        } else if (!isSlidePage(entry.fileName().toLower())) {
+        } else if (!isSlidePage(entry.fileName().toLower()) && entry.fileName() != kSlideTextName) {
+            // The slides' words reach the page as search.js; the conversion's own record stays.
             CopyFileReplacing(entry.filePath(), target);
         }
         ++progress.intCopyCount;

@@ -25,6 +25,9 @@ struct DataScriptInputs {
     // Publish: lower-cased names in the web folder that belong to the publication's pages (the
     // template's files, the data scripts, the frame pages, the logo); no item is copied under one.
     QSet<QString> reservedNames;
+    // The captions as WebVTT, read from presenter.strCaptionsPath when the run began; "" for none.
+    // They are written beside the data script (captions.vtt, captions.js), which stays as it is.
+    QString captionsText;
 
     // The folder of the current deck export.
     QString conversionFolder() const { return strDataDir + strConvertStamp; }

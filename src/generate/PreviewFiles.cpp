@@ -1,5 +1,7 @@
 #include "generate/PreviewFiles.h"
 
+#include "generate/CaptionsFile.h"
+#include "generate/PageCompanions.h"
 #include "generate/GeneratedFile.h"
 #include "generate/MediaDuration.h"
 #include "generate/PageAssembly.h"
@@ -72,6 +74,7 @@ PreviewPage WritePreviewFiles(GenerationContext& context, const PreviewInputs& i
     context.blnPreviewMode = true;
     context.blnPublishMode = false;
     WriteDataScript(context, in.data, in.strWorkRoot, GenerationMode::Preview);
+    WritePageCompanions(context, in.data, previewDir);
 
     // The page.
     page.assembled = IsAssembledTemplate(in.templateDir, in.pageFormat);
@@ -80,6 +83,8 @@ PreviewPage WritePreviewFiles(GenerationContext& context, const PreviewInputs& i
         if (!FolderExists(pages) && !QDir().mkdir(pages))
             context.noteProblem(pages, QStringLiteral("could not create the folder"));
         copyTemplateFiles(context, in.templateDir, pages);
+        // The assembled page carries its data within: what lies beside the data script goes beside it.
+        WritePageCompanions(context, in.data, pages);
         const QString conversion = in.data.strDataDir.isEmpty() ? in.strWorkRoot + QStringLiteral("/tempdata")
                                                                 : in.data.conversionFolder();
         const QString framePage = conversion + QStringLiteral("/pptpreview.htm");
@@ -152,6 +157,16 @@ std::optional<DataScriptInputs> DataScriptInputsFromProject(const Project& proje
     d.strDataDir = project.udtProjectPaths_.strDataDir;
     d.strConvertStamp = project.strConvertStamp;
     d.programDir = programDir;
+    if (!d.presenter.strCaptionsPath.isEmpty()) {
+        // Captions the page could not show stop the run before anything is written.
+        const CaptionsText captions = ReadCaptionsFile(d.presenter.strCaptionsPath);
+        if (!captions.ok()) {
+            if (error)
+                *error = captions.error;
+            return std::nullopt;
+        }
+        d.captionsText = captions.vtt;
+    }
     return d;
 }
 

@@ -38,6 +38,13 @@ void PresentationInfoBoxes::setIntro(const QString& text)
     setValues(v);
 }
 
+void PresentationInfoBoxes::setCaptionsPath(const QString& text)
+{
+    auto v = m_values;
+    v.strCaptionsPath = text;
+    setValues(v);
+}
+
 void PresentationInfoBoxes::typeInto(QString udtPresenterInfo::*field, const QString& text)
 {
     if (m_values.*field == text)

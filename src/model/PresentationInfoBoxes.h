@@ -23,6 +23,7 @@ public:
     void setPresenter(const QString& text);
     void setLogoPath(const QString& text);
     void setIntro(const QString& text);
+    void setCaptionsPath(const QString& text);
 
     // The author typed into the box showing `field`: the text is taken as it stands and, when it
     // differs, edited() follows changed() so the project knows it has unsaved changes.
@@ -35,7 +36,7 @@ signals:
     void edited();
 
 private:
-    udtPresenterInfo m_values{initialTitle(), initialPresenter(), QString(), initialIntro()};
+    udtPresenterInfo m_values{initialTitle(), initialPresenter(), QString(), initialIntro(), QString()};
 };
 
 } // namespace kalvio

@@ -9,6 +9,8 @@ struct udtPresenterInfo {
     QString strPresenter;
     QString strLogoPath;
     QString strIntro;
+    // The captions file (WebVTT or SubRip) shown with the media; "" for none.
+    QString strCaptionsPath;
     bool operator==(const udtPresenterInfo&) const = default;
 };
 

@@ -86,7 +86,8 @@ QJsonObject projectInfoJson(const Project& project)
     o[QStringLiteral("udtPresenterInfo")] = QJsonObject{{QStringLiteral("strTitle"), info.strTitle},
                                                         {QStringLiteral("strPresenter"), info.strPresenter},
                                                         {QStringLiteral("strLogoPath"), info.strLogoPath},
-                                                        {QStringLiteral("strIntro"), info.strIntro}};
+                                                        {QStringLiteral("strIntro"), info.strIntro},
+                                                        {QStringLiteral("strCaptionsPath"), info.strCaptionsPath}};
     o[QStringLiteral("udtWebPublish")] = publishJson(project.udtWebPublish_);
     o[QStringLiteral("udtMediaPublish")] = publishJson(project.udtMediaPublish_);
     return o;

@@ -294,6 +294,9 @@ QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
     AppendXmlElement(presenter, "Presenter", info.strPresenter);
     AppendXmlElement(presenter, "LogoPath", info.strLogoPath);
     AppendXmlElement(presenter, "Intro", info.strIntro);
+    // Written only when there are captions: a project without them stays as older versions wrote it.
+    if (!info.strCaptionsPath.isEmpty())
+        AppendXmlElement(presenter, "Captions", info.strCaptionsPath);
     pugi::xml_node publish = AppendXmlElement(root, "PublishInfo", QString());
     AppendXmlElement(publish, "MediaLocal", boolText(media.blnFTP));
     AppendXmlElement(publish, "MediaUrl", media.strUrl);
@@ -384,7 +387,8 @@ OpenResult PrjOpenXML(Project& project, const QString& requestedPath, ProjectFil
             loader.applyPresenterInfo({ReadChildText(presenter, "Title", unknown),
                                        ReadChildText(presenter, "Presenter", unknown),
                                        ReadChildText(presenter, "LogoPath", unknown),
-                                       ReadChildText(presenter, "Intro", unknown)});
+                                       ReadChildText(presenter, "Intro", unknown),
+                                       ReadChildText(presenter, "Captions", QString())});
         }
         readPublish(root, project, loader);
     }

@@ -1,5 +1,8 @@
 #include "publish/PublicationBuild.h"
 
+#include "generate/CaptionsFile.h"
+#include "generate/PageCompanions.h"
+#include "generate/SearchIndex.h"
 #include "generate/GeneratedFile.h"
 #include "generate/PageAssembly.h"
 #include "generate/Playlists.h"
@@ -119,7 +122,7 @@ bool PublicationBuildTask::build(const QString& root, TaskContext& context)
     const QString logoName = QStringLiteral("logo") + b.logoPath.right(4).toLower();
     QSet<QString> reserved{QStringLiteral("datatable.js"), QStringLiteral("datatablea.js"), QStringLiteral("pptview.htm"),
                            QStringLiteral("ppttop.htm"),   QStringLiteral("default.htm"),   QStringLiteral("defaultpreview.htm"),
-                           QStringLiteral("pptpreview.htm")};
+                           QStringLiteral("pptpreview.htm"), kCaptionsVttName, kCaptionsScriptName, kSearchScriptName};
     for (const CopyPair& p : templatePairs) {
         if (QFileInfo(p.destination).path() == web)
             reserved.insert(QFileInfo(p.destination).fileName().toLower());
@@ -168,6 +171,7 @@ bool PublicationBuildTask::build(const QString& root, TaskContext& context)
 
     context.progress(98, QStringLiteral("Writing the data script"));
     WriteDataScript(generation, m_build.data, web, GenerationMode::Publish);
+    WritePageCompanions(generation, m_build.data, web);
 
     if (b.pageFormat.toLower() == QLatin1String("html-frame")) {
         QFile::remove(web + QStringLiteral("/defaultpreview.htm"));

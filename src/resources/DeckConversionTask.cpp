@@ -1,8 +1,10 @@
 #include "resources/DeckConversionTask.h"
 
+#include "generate/SearchIndex.h"
 #include "resources/DeckBackend.h"
 #include "resources/DeckCache.h"
 #include "resources/DeckLog.h"
+#include "resources/DeckTitles.h"
 #include "util/FileHelpers.h"
 #include "util/FileSystemNames.h"
 
@@ -78,6 +80,19 @@ TaskResult DeckConversionTask::run(TaskContext& context)
     context.progress(to);
 
     m_titles = GetTitles(m_deck, folder, m_request.format);
+    // The words of every slide, for the search of the published page.
+    QHash<QString, QString> texts;
+    for (qsizetype i = 0; i < m_titles.slides.size() && i < m_deck.slides.size(); ++i) {
+        QStringList words;
+        for (const DeckShape& shape : m_deck.slides.at(i).Shapes) {
+            const QString text = CleanTitleText(shape.Text).trimmed();
+            if (!text.isEmpty())
+                words.append(text);
+        }
+        texts.insert(QFileInfo(m_titles.slides.at(i).strSynFile).fileName(), words.join(QLatin1Char('\n')));
+    }
+    if (!WriteSlideTexts(folder, texts))
+        qCWarning(lcDeck) << "the words of the slides could not be kept in" << folder;
     context.progress(pages ? 80 : 95);
     if (pages) {
         context.progress(95);

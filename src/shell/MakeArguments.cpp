@@ -76,6 +76,7 @@ const QVector<OptionRow>& optionTable()
         {"--presenter", 1, false, [](MakeOptions& o, const QStringList& v) { o.presenter = v.at(0); return QString(); }},
         {"--intro", 1, false, [](MakeOptions& o, const QStringList& v) { o.intro = v.at(0); return QString(); }},
         {"--logo", 1, false, [](MakeOptions& o, const QStringList& v) { o.logo = v.at(0); return QString(); }},
+        {"--captions", 1, false, [](MakeOptions& o, const QStringList& v) { o.captions = v.at(0); return QString(); }},
     };
     return rows;
 }
@@ -130,6 +131,7 @@ QString MakeUsageText()
         "              [--item SECONDS FILE_OR_URL]... [--add FILE_OR_URL]...\n"
         "              [--times auto[:FIRST,DEFAULT] | --times S1,S2,...] [--template NAME]\n"
         "              [--title TEXT] [--presenter TEXT] [--intro TEXT] [--logo FILE]\n"
+        "              [--captions FILE.vtt|FILE.srt]\n"
         "                            build or extend a project through the import routes and save it\n");
 }
 

@@ -31,6 +31,7 @@ struct MakeOptions {
     std::optional<QString> presenter;
     std::optional<QString> intro;
     std::optional<QString> logo;
+    std::optional<QString> captions; // a WebVTT or SubRip file; "" removes the project's
 };
 
 struct MakeArguments {

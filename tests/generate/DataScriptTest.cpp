@@ -50,7 +50,7 @@ TEST(DataScript, WorkedExampleComesOutByteForByte)
     GenerateFixture f;
     DataScriptInputs in = f.inputs();
     in.mediaDurationMs = 125500;
-    in.presenter = {QStringLiteral("Intro \"A\""), QStringLiteral("J. Doe\r\nSales"), QString(), QStringLiteral("Hello")};
+    in.presenter = {QStringLiteral("Intro \"A\""), QStringLiteral("J. Doe\r\nSales"), QString(), QStringLiteral("Hello"), QString()};
     in.items = {item(QStringLiteral("/work/slide1.jpg"), QStringLiteral("Slide 1"), 0, -1),
                 item(QStringLiteral("/work/agenda.htm"), QStringLiteral("Agenda"), 15000, -2)};
     GenerationContext c = f.context(GenerationMode::Preview);

@@ -144,6 +144,39 @@ TEST_F(MakeCommandTest, BuildsAProjectThatInfoReadsAndAddsToIt)
     EXPECT_EQ(entries(reopened), entries(o));
 }
 
+TEST_F(MakeCommandTest, CaptionsAreKeptInTheProjectAndPublishedBesideTheSlidesWords)
+{
+    const QString srt = write(QStringLiteral("talk.srt"), "1\r\n00:00:00,500 --> 00:00:02,000\r\nHello <i>all</i>\r\n");
+    const QString project = home.filePath(QStringLiteral("talk.nct"));
+    const KalvioRun made = runKalvio({QStringLiteral("make"), project, QStringLiteral("--media"), video, QStringLiteral("--deck"),
+                                      deck, QStringLiteral("--times"), QStringLiteral("auto"), QStringLiteral("--template"),
+                                      QStringLiteral("default"), QStringLiteral("--captions"), srt},
+                                     home.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_EQ(info(project).value(QStringLiteral("udtPresenterInfo")).toObject().value(QStringLiteral("strCaptionsPath")).toString(),
+              srt);
+
+    const QString site = home.filePath(QStringLiteral("site"));
+    const KalvioRun published =
+        runKalvio({QStringLiteral("publish"), project, QStringLiteral("--dest"), site, QStringLiteral("--yes")}, home.path());
+    ASSERT_EQ(published.status, 0) << published.err.toStdString();
+    QFile vtt(site + QStringLiteral("/web/captions.vtt"));
+    ASSERT_TRUE(vtt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(vtt.readAll(), QByteArray("WEBVTT\n\n00:00:00.500 --> 00:00:02.000\nHello <i>all</i>\n"));
+    // The words LibreOffice read from each slide, one text per entry of the data script.
+    QFile search(site + QStringLiteral("/web/search.js"));
+    ASSERT_TRUE(search.open(QIODevice::ReadOnly));
+    const QByteArray words = search.readAll();
+    ASSERT_TRUE(words.startsWith("g_SlideText = [")) << words.toStdString();
+    const QJsonArray texts = QJsonDocument::fromJson(words.mid(14, words.lastIndexOf(']') - 13)).array();
+    const QJsonObject o = info(project);
+    ASSERT_EQ(texts.size(), times(o).size()) << words.toStdString();
+    int withWords = 0;
+    for (const QJsonValue& t : texts)
+        withWords += t.toString().isEmpty() ? 0 : 1;
+    EXPECT_EQ(withWords, texts.size()) << words.toStdString();
+}
+
 TEST_F(MakeCommandTest, GivenTimesLandOnTheirSlidesInSlideOrderOneTimePerSlide)
 {
     // Times out of order, so that a time given to the wrong slide cannot hide behind sorting.
@@ -201,6 +234,7 @@ TEST_F(MakeCommandTest, EachBadArgumentIsToldAndNoFileIsWritten)
     const QString junkVideo = write(QStringLiteral("broken.mp4"), QByteArray(4096, 'x'));
     const QString junkDeck = write(QStringLiteral("broken.pptx"), QByteArray("PK but not a deck"));
     const QString notes = write(QStringLiteral("notes.txt"), "text");
+    const QString badCaptions = write(QStringLiteral("bad.srt"), "1\n00:00:01,000 --> 00:00:02,000\nHi\n\nno time\n");
     const QString project = home.filePath(QStringLiteral("never.nct"));
     const struct {
         QStringList args;
@@ -216,6 +250,8 @@ TEST_F(MakeCommandTest, EachBadArgumentIsToldAndNoFileIsWritten)
         {{QStringLiteral("--item"), QStringLiteral("172800"), QStringLiteral("https://example.org")}, "--item https://example.org:"},
         {{QStringLiteral("--deck"), video, QStringLiteral("--media"), video}, "talk.mp4 is not a presentation Kalvio imports."},
         {{QStringLiteral("--times"), QStringLiteral("1,2")}, "--times needs slides"},
+        {{QStringLiteral("--captions"), badCaptions}, "\"bad.srt\" cannot be used: line 5:"},
+        {{QStringLiteral("--captions"), home.filePath(QStringLiteral("absent.vtt"))}, "\"absent.vtt\" cannot be used"},
     };
     for (const auto& c : cases) {
         const KalvioRun r = runKalvio(QStringList{QStringLiteral("make"), project} + c.args, home.path());

@@ -89,8 +89,9 @@ TEST_F(PublishFtpTest, AnEmptyRemoteFolderGetsTheWholeTreeAndAgainOverIt)
         // with its sub-folder and /video; the work folder it was built in is gone.
         const QMap<QString, QByteArray> remote = snapshot(webRoot.path());
         QStringList expected{"index.asx", "index.htm", "playlist.js", "video/talk.wmv", "web/b.png",
-                             "web/datatable.js", "web/datatablea.js", "web/default.htm", "web/images/bar.png",
-                             "web/ppttop.htm", "web/pptview.htm", "web/slide-a.jpg", "web/theme.css"};
+                             "web/captions.js", "web/datatable.js", "web/datatablea.js", "web/default.htm",
+                             "web/images/bar.png", "web/ppttop.htm", "web/pptview.htm", "web/search.js",
+                             "web/slide-a.jpg", "web/theme.css"};
         EXPECT_EQ(remote.keys(), expected);
         EXPECT_FALSE(QFileInfo::exists(controller.lastFolder()));
         EXPECT_EQ(remote.value("video/talk.wmv"), hashOf(f.media));

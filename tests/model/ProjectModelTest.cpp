@@ -82,7 +82,7 @@ TEST(ProjectModel, TypingInAPresentationBoxMarksTheProjectModified)
                         &udtPresenterInfo::strIntro}) {
         Project p;
         // Values set by the program (a loaded project) are no edit.
-        p.infoBoxes.setValues({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        p.infoBoxes.setValues({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QString()});
         EXPECT_FALSE(p.blnModified());
         // Typing the text a box already holds changes nothing.
         p.infoBoxes.typeInto(field, p.infoBoxes.values().*field);

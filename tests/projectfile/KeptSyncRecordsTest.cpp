@@ -26,7 +26,7 @@ protected:
         synchronize(project, project.colSlideSyn.findSlideById(256), 1000);
         synchronize(project, project.colSlideSyn.findSlideById(258), 90000, 2);
         synchronize(project, photo, 45000, 3);
-        project.infoBoxes.setValues({QStringLiteral("Title"), QString(), QString(), QString()});
+        project.infoBoxes.setValues({QStringLiteral("Title"), QString(), QString(), QString(), QString()});
         file = path(QStringLiteral("talk.nct"));
         ASSERT_TRUE(SaveProjectXml(project, file, services).ok);
         saved = readAll(file);

@@ -63,7 +63,7 @@ TEST_F(XmlProjectFileTest, WritesElementsInOrderWithTheirLineLayout)
     clsSlideSyn* pic = addMaterial(project, KindImage, QStringLiteral("Pic & <b>"), QStringLiteral("/m/a.jpg"));
     synchronize(project, pic, 1500);
     pic->sngAdvTime = 2.5f;
-    project.infoBoxes.setValues({QStringLiteral("T"), QStringLiteral("a\r\nb"), QString(), QString()});
+    project.infoBoxes.setValues({QStringLiteral("T"), QStringLiteral("a\r\nb"), QString(), QString(), QString()});
 
     const QByteArray text = ProjectXmlText(project, nullptr);
     const QByteArray expected =
@@ -143,7 +143,7 @@ TEST_F(XmlProjectFileTest, RoundTripRestoresEveryView)
     panel.strMediaPort = QStringLiteral("21");
     panel.strMediaFTPDir = QStringLiteral("/v");
     project.publishPanel.setValues(panel);
-    project.infoBoxes.setValues({QStringLiteral("Title"), QStringLiteral("Ann\r\nLab"), QStringLiteral("/m/logo.png"), QStringLiteral("Intro\r\n")});
+    project.infoBoxes.setValues({QStringLiteral("Title"), QStringLiteral("Ann\r\nLab"), QStringLiteral("/m/logo.png"), QStringLiteral("Intro\r\n"), QString()});
 
     saveAndReopen();
 
@@ -337,11 +337,30 @@ TEST_F(XmlProjectFileTest, MediaOfEveryPlayableTypeLoadsAsTheProjectsMedia)
 TEST_F(XmlProjectFileTest, TextsComeBackExactlyAndLoadingMarksNothingModified)
 {
     const udtPresenterInfo texts{QStringLiteral("A\u00A0B  "), QStringLiteral("one\rtwo\u2028three\r\n"),
-                                 QStringLiteral(" /p/logo.png "), QStringLiteral("\r\n\t x\n")};
+                                 QStringLiteral(" /p/logo.png "), QStringLiteral("\r\n\t x\n"),
+                                 QStringLiteral(" /p/talk & more.srt ")};
     project.infoBoxes.setValues(texts);
     saveAndReopen();
     EXPECT_EQ(reopened.infoBoxes.values(), texts);
     EXPECT_FALSE(reopened.blnModified());
+}
+
+TEST_F(XmlProjectFileTest, CaptionsHaveTheirOwnElementOnlyWhenSet)
+{
+    // Older readers look their elements up by name, so one more element in PresenterInfo is
+    // passed over by them; a project without captions is written as before.
+    EXPECT_FALSE(ProjectXmlText(project, nullptr).contains("<Captions"));
+    project.infoBoxes.setCaptionsPath(QStringLiteral("/p/talk.vtt"));
+    const QByteArray text = ProjectXmlText(project, nullptr);
+    const qsizetype at = text.indexOf("<Captions>/p/talk.vtt</Captions>");
+    ASSERT_GE(at, 0);
+    EXPECT_LT(text.indexOf("<PresenterInfo>"), at);
+    EXPECT_GT(text.indexOf("</PresenterInfo>"), at);
+
+    // A file that predates the element reads as having no captions.
+    writeAll(path(QStringLiteral("old.nct")), "<KalvioPrj><PresenterInfo><Title>T</Title></PresenterInfo></KalvioPrj>");
+    ASSERT_EQ(PrjOpenXML(reopened, path(QStringLiteral("old.nct")), services), OpenResult::Opened);
+    EXPECT_EQ(reopened.infoBoxes.values().strCaptionsPath, QString());
 }
 
 TEST_F(XmlProjectFileTest, AcceptsByteOrderMarksAndUtf16)

@@ -71,7 +71,7 @@ TEST(LocalPublication, BuildsEveryFileWhereThePagesLookForIt)
     PublishFixture f;
     const QString logo = f.path("content/Brand.PNG");
     PublishFixture::put(logo, bytesOf(900, 'l'));
-    f.project.infoBoxes.setValues({QStringLiteral("Title"), QStringLiteral("Me"), logo, QString()});
+    f.project.infoBoxes.setValues({QStringLiteral("Title"), QStringLiteral("Me"), logo, QString(), QString()});
     f.playable = f.path("cache/talk-key.mp4");
     PublishFixture::put(f.playable, bytesOf(4000, 'p'));
     const QString dest = f.path("Site");
@@ -96,7 +96,8 @@ TEST(LocalPublication, BuildsEveryFileWhereThePagesLookForIt)
 
     const QMap<QString, QByteArray> files = snapshot(dest);
     QStringList expected{".kalvio-published", "index.asx", "playlist.js", "video/talk.wmv", "video/talk.wmv.mp4",
-                         "web/b.png", "web/datatable.js", "web/datatablea.js", "web/default.htm",
+                         "web/b.png", "web/captions.js", "web/datatable.js", "web/datatablea.js", "web/default.htm",
+                         "web/search.js",
                          "web/images/bar.png", "web/logo.png", "web/ppttop.htm", "web/pptview.htm",
                          "web/slide-a.jpg", "web/theme.css", "index.htm"};
     expected.sort();
@@ -114,6 +115,35 @@ TEST(LocalPublication, BuildsEveryFileWhereThePagesLookForIt)
     EXPECT_TRUE(script.contains("\"b.png\"")) << script.toStdString();
     // No scratch file of the copies is left behind.
     EXPECT_TRUE(QDir(dest + "/video").entryList(QDir::Hidden | QDir::Files).filter(".kalvio").isEmpty());
+}
+
+TEST(LocalPublication, CaptionsAreWrittenAsWebVttAndABadFileStopsBeforeAnythingIsWritten)
+{
+    PublishFixture f;
+    const QString dest = f.path("Site");
+    QDir().mkpath(dest);
+    f.setPanel([&](PublishPanelValues& v) { v.strWebSavePath = dest; });
+    const QString bad = f.path("content/bad.srt");
+    PublishFixture::put(bad, "1\n00:00:01,000 --> 00:00:02,000\nHi\n\n2\nno time\n");
+    f.project.infoBoxes.setCaptionsPath(bad);
+    {
+        PublishController controller(f.project, f.services());
+        EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Ended);
+    }
+    ASSERT_EQ(f.prompter.messages.size(), 1);
+    EXPECT_TRUE(f.prompter.messages.first().contains("\"bad.srt\" cannot be used: line 6:")) << f.prompter.messages.first().toStdString();
+    EXPECT_TRUE(QDir(dest).isEmpty());
+
+    const QString good = f.path("content/talk.srt");
+    PublishFixture::put(good, "1\n00:00:01,000 --> 00:00:02,000\nHi & bye\n");
+    f.project.infoBoxes.setCaptionsPath(good);
+    f.prompter.messages.clear();
+    f.prompter.answers = {PromptAnswer::No};
+    PublishController controller(f.project, f.services());
+    EXPECT_EQ(controller.cmdPublish_Click(), PublishOutcome::Published);
+    EXPECT_EQ(test::readFile(dest + "/web/captions.vtt"), QByteArray("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHi &amp; bye\n"));
+    EXPECT_TRUE(test::readFile(dest + "/web/captions.js").startsWith("g_CaptionsText = \"WEBVTT\\n"));
+    EXPECT_EQ(test::readFile(dest + "/web/search.js"), QByteArray("g_SlideText = [\n  \"\",\n  \"\"\n];\n"));
 }
 
 // Items named like the template's files keep out of their way; the frame page names the first

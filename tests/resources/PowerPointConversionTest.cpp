@@ -1,3 +1,4 @@
+#include "generate/SearchIndex.h"
 #include "model/Project.h"
 #include "resources/DeckCache.h"
 #include "resources/DeckConversionTask.h"
@@ -111,6 +112,11 @@ TEST(PowerPointConversion, PicturesGoIntoTheStampFolderAndBecomeSlideItems)
         EXPECT_EQ(item->sngAdvTime, expected[i].advance);
     }
     EXPECT_EQ(c.project.slideList.rows(), (QStringList{"Results 2008", "slide2"}));
+    // The words of each slide are kept beside its picture, for the search of the published page.
+    const QHash<QString, QString> words = ReadSlideTexts(folder);
+    EXPECT_EQ(words.value(QStringLiteral("slide1.png")), QStringLiteral("Results 2008"));
+    EXPECT_TRUE(words.contains(QStringLiteral("slide2.png")));
+    EXPECT_EQ(words.value(QStringLiteral("slide2.png")), QString());
     expectSteps(c.progress, {5, 20, 30, 70, 95, 100});
     EXPECT_EQ(c.labels.first(), QStringLiteral("Kalvio is converting PowerPoint File , please wait..."));
     EXPECT_TRUE(c.framePages.isEmpty());

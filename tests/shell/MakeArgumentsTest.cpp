@@ -9,7 +9,8 @@ TEST(MakeArguments, ReadsEveryOption)
 {
     const CommandLine cl = ParseCommandLine(
         {"make", "talk.nct", "--media", "talk.mp4", "--deck", "talk.pptx", "--add", "a.jpg", "--add", "https://x.org",
-         "--item", "2.5", "b.htm", "--item", "0", "https://y.org", "--times", "auto:2.5,8", "--template", "default", "--title", "T", "--presenter", "P", "--intro", "", "--logo", "l.png"});
+         "--item", "2.5", "b.htm", "--item", "0", "https://y.org", "--times", "auto:2.5,8", "--template", "default", "--title", "T", "--presenter", "P", "--intro", "", "--logo", "l.png",
+         "--captions", "talk.srt"});
     ASSERT_EQ(cl.mode, CommandMode::Make) << cl.error.toStdString();
     const MakeOptions& o = cl.make;
     EXPECT_EQ(o.projectPath, QStringLiteral("talk.nct"));
@@ -26,6 +27,7 @@ TEST(MakeArguments, ReadsEveryOption)
     EXPECT_EQ(o.presenter, QStringLiteral("P"));
     EXPECT_EQ(o.intro, QString());
     EXPECT_EQ(o.logo, QStringLiteral("l.png"));
+    EXPECT_EQ(o.captions, QStringLiteral("talk.srt"));
 }
 
 TEST(MakeArguments, TimesAreAutomaticOrGivenInSeconds)

@@ -427,7 +427,7 @@ TEST_F(MainWindowTest, PresentationInfoBoxesAreBoundBothWays)
     presenter->setPlainText(QStringLiteral("Ada\nLondon"));
     EXPECT_EQ(project.infoBoxes.values().strPresenter, QStringLiteral("Ada\r\nLondon"));
 
-    project.infoBoxes.setValues({QString(), QString(), QStringLiteral("/p/logo.png"), QStringLiteral("a\r\nb")});
+    project.infoBoxes.setValues({QString(), QString(), QStringLiteral("/p/logo.png"), QStringLiteral("a\r\nb"), QString()});
     EXPECT_EQ(title->text(), QString());
     EXPECT_EQ(control<QLineEdit>("strLogoPath")->text(), QStringLiteral("/p/logo.png"));
     EXPECT_EQ(control<QPlainTextEdit>("strIntro")->toPlainText(), QStringLiteral("a\nb"));

@@ -50,7 +50,7 @@ TEST_F(PresentationInfoBindingTest, TextsPutIntoTheBoxesComeBackUnchanged)
 {
     // As a project file holds them: a no-break space, a lone CR, a line separator, CR LF.
     const udtPresenterInfo loaded{QStringLiteral("A\u00A0B"), QStringLiteral("one\rtwo\u2028three\r\n"),
-                                  QStringLiteral("/p/logo\u00A0x.png"), QStringLiteral("a\u00A0\r\nb\u2028c\r")};
+                                  QStringLiteral("/p/logo\u00A0x.png"), QStringLiteral("a\u00A0\r\nb\u2028c\r"), QString()};
     project.infoBoxes.setValues(loaded);
     EXPECT_EQ(project.infoBoxes.values(), loaded);
     EXPECT_FALSE(project.blnModified());
@@ -60,7 +60,7 @@ TEST_F(PresentationInfoBindingTest, TextsPutIntoTheBoxesComeBackUnchanged)
 
 TEST_F(PresentationInfoBindingTest, TypingInEachBoxMarksTheProjectModified)
 {
-    project.infoBoxes.setValues({QStringLiteral("T"), QStringLiteral("P\u00A0one\r\ntwo"), QString(), QStringLiteral("I\u2028x")});
+    project.infoBoxes.setValues({QStringLiteral("T"), QStringLiteral("P\u00A0one\r\ntwo"), QString(), QStringLiteral("I\u2028x"), QString()});
     for (const char* name : {"strTitle", "strPresenter", "strLogoPath", "strIntro"}) {
         SCOPED_TRACE(name);
         project.setModified(false);
@@ -89,7 +89,7 @@ TEST(PresentationInfoInTheWindow, OpeningAProjectChangesNothing)
                                     "[Settings]\nFirstRun=1\nStartWithLoadProWin=0\n"));
 
     const udtPresenterInfo texts{QStringLiteral("A\u00A0B"), QStringLiteral("one\rtwo\u2028three\r\n"),
-                                 QStringLiteral("/p/logo.png"), QStringLiteral("x\u00A0\r\ny")};
+                                 QStringLiteral("/p/logo.png"), QStringLiteral("x\u00A0\r\ny"), QString()};
     const QString file = home.filePath(QStringLiteral("talk.nct"));
     {
         Project saved;
