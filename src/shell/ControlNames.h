@@ -42,6 +42,9 @@ inline constexpr char strPresenter[] = "strPresenter";
 inline constexpr char lblLogo[] = "lblLogo";
 inline constexpr char strLogoPath[] = "strLogoPath";
 inline constexpr char cmdLogoBrowse[] = "cmdLogoBrowse";
+inline constexpr char lblCaptions[] = "lblCaptions";
+inline constexpr char strCaptionsPath[] = "strCaptionsPath";
+inline constexpr char cmdCaptionsBrowse[] = "cmdCaptionsBrowse";
 inline constexpr char lblIntro[] = "lblIntro";
 inline constexpr char strIntro[] = "strIntro";
 

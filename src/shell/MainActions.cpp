@@ -68,6 +68,8 @@ constexpr CommandRow kCommands[] = {
     {"ImgVideoURLHelp", "Help", "", "", "Help"},
     // "&Browse" beside the logo box of "Presentation Info".
     {"cmdLogoBrowse", "&Browse", "", "", ""},
+    // "Br&owse" beside the captions box.
+    {"cmdCaptionsBrowse", "Br&owse", "", "", ""},
 };
 
 // What the buttons of the tool bars do, below their tooltips: the author who points at a picture

@@ -136,10 +136,18 @@ void layoutPropertyTab(const LayoutInput& in, const Frame& f, LayoutResult& out)
     out.controls[ctl::name(ctl::strTitle)] = LayoutRect{200, 555, boxW, d.boxHeight};
     out.controls[ctl::name(ctl::lblPresenter)] = LayoutRect{200, 960, boxW, 255};
     out.controls[ctl::name(ctl::strPresenter)] = LayoutRect{200, 1215, boxW, 855};
-    out.controls[ctl::name(ctl::lblLogo)] = LayoutRect{200, 2160, boxW, 255};
-    const LayoutRect logo{200, 2415, boxW - 800, d.boxHeight};
+    // Logo and captions share a row: each file box with its Browse button on half of it.
+    const int half = (boxW - 120) / 2;
+    out.controls[ctl::name(ctl::lblLogo)] = LayoutRect{200, 2160, half, 255};
+    const LayoutRect logo{200, 2415, half - 800, d.boxHeight};
     out.controls[ctl::name(ctl::strLogoPath)] = logo;
     out.controls[ctl::name(ctl::cmdLogoBrowse)] = LayoutRect{logo.right() + 60, logo.top - 15, 740, d.buttonHeight};
+    const int captionsLeft = 200 + half + 120;
+    out.controls[ctl::name(ctl::lblCaptions)] = LayoutRect{captionsLeft, 2160, half, 255};
+    const LayoutRect captions{captionsLeft, 2415, half - 800, d.boxHeight};
+    out.controls[ctl::name(ctl::strCaptionsPath)] = captions;
+    out.controls[ctl::name(ctl::cmdCaptionsBrowse)] =
+        LayoutRect{captions.right() + 60, captions.top - 15, 740, d.buttonHeight};
     out.controls[ctl::name(ctl::lblIntro)] = LayoutRect{200, 2820, boxW, 255};
     // The frame's top counts from the tab control's top, as the tab captions sit above the page.
     const int introTop = 3075;

@@ -97,6 +97,7 @@ void BuildPropertyPage(QWidget* page, Project& project, MainActions& actions)
     named(new QLabel(QStringLiteral("Topic"), info), ctl::lblTitle);
     named(new QLabel(QStringLiteral("Presenter"), info), ctl::lblPresenter);
     named(new QLabel(QStringLiteral("Logo"), info), ctl::lblLogo);
+    named(new QLabel(QStringLiteral("Captions"), info), ctl::lblCaptions);
     named(new QLabel(QStringLiteral("Introduction"), info), ctl::lblIntro);
     PresentationInfoBoxes& boxes = project.infoBoxes;
     bindLine(named(new QLineEdit(info), ctl::strTitle), boxes, &udtPresenterInfo::strTitle);
@@ -105,6 +106,10 @@ void BuildPropertyPage(QWidget* page, Project& project, MainActions& actions)
     bindText(named(new QPlainTextEdit(info), ctl::strIntro), boxes, &udtPresenterInfo::strIntro);
     auto* browse = named(new QPushButton(QStringLiteral("&Browse"), info), ctl::cmdLogoBrowse);
     runsCommand(browse, actions, QStringLiteral("cmdLogoBrowse"));
+    bindLine(named(new QLineEdit(info), ctl::strCaptionsPath), boxes, &udtPresenterInfo::strCaptionsPath);
+    auto* captionsBrowse = named(new QPushButton(QStringLiteral("Br&owse"), info), ctl::cmdCaptionsBrowse);
+    captionsBrowse->setToolTip(QStringLiteral("Choose a captions file (WebVTT or SubRip)"));
+    runsCommand(captionsBrowse, actions, QStringLiteral("cmdCaptionsBrowse"));
 }
 
 } // namespace kalvio

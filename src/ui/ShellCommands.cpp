@@ -1,5 +1,6 @@
 #include "ui/ShellCommands.h"
 
+#include "generate/CaptionsFile.h"
 #include "model/Project.h"
 #include "projectfile/ProjectCommands.h"
 #include "shell/MainActions.h"
@@ -60,6 +61,7 @@ void ShellCommands::bind(MainActions& actions)
         {"SetWM", &ShellCommands::switchToWM},
         {"SetReal", &ShellCommands::switchToReal},
         {"cmdLogoBrowse", &ShellCommands::browseLogo},
+        {"cmdCaptionsBrowse", &ShellCommands::browseCaptions},
     };
     for (const auto& [name, handler] : handlers)
         actions.handle(QString::fromLatin1(name), this, [this, handler = handler] { (this->*handler)(); });
@@ -320,6 +322,26 @@ void ShellCommands::browseLogo()
     request.confirmOverwrite = true;
     // A cancelled dialog empties the logo box.
     m_project.infoBoxes.setLogoPath(m_prompter.openFile(request).path);
+    m_project.setModified(true);
+}
+
+void ShellCommands::browseCaptions()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Select the Captions File");
+    request.filter = QStringLiteral("Captions Files (*.vtt *.srt);;All Files (*)");
+    request.filterIndex = 0;
+    const QString path = m_prompter.openFile(request).path;
+    if (path.isEmpty())
+        return;
+    // A file the page could not show is refused now, with the line where it fails; the box keeps
+    // what it held.
+    const CaptionsText captions = ReadCaptionsFile(path);
+    if (!captions.ok()) {
+        m_prompter.message(captions.error, PromptButtons::Ok, PromptIcon::Warning, Project::applicationTitle());
+        return;
+    }
+    m_project.infoBoxes.setCaptionsPath(path);
     m_project.setModified(true);
 }
 

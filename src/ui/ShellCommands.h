@@ -86,6 +86,7 @@ public:
     void deleteResource();
     // "&Browse" beside the logo box of "Presentation Info".
     void browseLogo();
+    void browseCaptions();
 
 private:
     // A command whose subsystem has not been connected yet.

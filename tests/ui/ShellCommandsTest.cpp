@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -31,7 +32,13 @@ public:
     QString answer;
     FileDialogRequest asked;
 
-    PromptAnswer message(const QString&, PromptButtons, PromptIcon, const QString&) override { return PromptAnswer::Cancel; }
+    QStringList told;
+
+    PromptAnswer message(const QString& text, PromptButtons, PromptIcon, const QString&) override
+    {
+        told.append(text);
+        return PromptAnswer::Cancel;
+    }
     FileDialogResult openFile(const FileDialogRequest& request) override
     {
         asked = request;
@@ -159,6 +166,32 @@ TEST_F(ShellCommandsTest, AboutShowsNameVersionAndTheComponentsFound)
     const QString done = about->systemInfoText()->toPlainText();
     EXPECT_FALSE(done.contains(QStringLiteral("looking"))) << done.toStdString();
     EXPECT_TRUE(done.contains(QStringLiteral("LibreOffice"))) << done.toStdString();
+}
+
+TEST_F(ShellCommandsTest, CaptionsBrowseTakesAReadableFileAndRefusesABadOneWithItsLine)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("talk.srt"));
+    const QString bad = dir.filePath(QStringLiteral("bad.srt"));
+    for (const auto& [path, bytes] : {std::pair{good, QByteArray("1\n00:00:01,000 --> 00:00:02,000\nHi\n")},
+                                      std::pair{bad, QByteArray("1\n00:00:01,000 --> 00:00:02,000\nHi\n\nnot a time\n")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    prompter.answer = good;
+    actions.action(QStringLiteral("cmdCaptionsBrowse"))->trigger();
+    EXPECT_EQ(project.infoBoxes.values().strCaptionsPath, good);
+    EXPECT_TRUE(project.blnModified());
+    EXPECT_TRUE(prompter.told.isEmpty());
+
+    project.setModified(false);
+    prompter.answer = bad;
+    commands.browseCaptions();
+    ASSERT_EQ(prompter.told.size(), 1);
+    EXPECT_TRUE(prompter.told.at(0).contains(QStringLiteral("line 5"))) << prompter.told.at(0).toStdString();
+    EXPECT_EQ(project.infoBoxes.values().strCaptionsPath, good);
+    EXPECT_FALSE(project.blnModified());
 }
 
 TEST_F(ShellCommandsTest, LogoBrowseFillsTheLogoBoxAndCancelEmptiesIt)
