@@ -273,8 +273,10 @@ TEST_F(XmlProjectFileTest, EachServerKeepsItsProtocolAndKeyFile)
     v.strWebProtocol = QStringLiteral("SFTP");
     v.strWebKeyFile = QStringLiteral("/home/a/.ssh/id <&> key");
     v.strMediaProtocol = QStringLiteral("FTP");
+    v.strWebPwd = QStringLiteral("Key-Passphrase-4"); // the key's passphrase: never in a file or its recovery copy
     project.publishPanel.setValues(v);
     const QByteArray text = ProjectXmlText(project, nullptr);
+    EXPECT_FALSE(text.contains("Key-Passphrase-4"));
     EXPECT_TRUE(text.contains("<WebProtocol>SFTP</WebProtocol>"));
     EXPECT_TRUE(text.contains("<MediaProtocol>FTP</MediaProtocol>"));
     EXPECT_TRUE(text.contains("<WebKeyFile>/home/a/.ssh/id &lt;&amp;&gt; key</WebKeyFile>"));

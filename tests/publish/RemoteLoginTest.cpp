@@ -1,5 +1,6 @@
 // How a site's boxes reach the session: protocol, port and which secret goes where.
 #include "FakeFtpSession.h"
+#include "model/PublishPanelState.h"
 #include "publish/RemoteLogin.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,34 @@ TEST(RemoteLogin, ProtocolPortAndSecretsReachTheSession)
         EXPECT_EQ(session.opened, c.opened);
         EXPECT_EQ(session.key.keyFile, c.keyFile);
         EXPECT_EQ(session.key.passphrase, c.passphrase);
+    }
+}
+
+TEST(RemoteLogin, ChoosingTheProtocolSwapsOnlyTheUsualPorts)
+{
+    const struct {
+        const char* from;
+        const char* port;
+        const char* to;
+        const char* portAfter;
+    } cases[] = {
+        {"FTP", "21", "SFTP", "22"}, {"SFTP", "22", "FTP", "21"}, {"FTP", "", "SFTP", "22"},
+        {"FTP", "2121", "SFTP", "2121"}, {"SFTP", "22", "SFTP", "22"}, {"FTP", "22", "FTP", "22"},
+        {"FTP", "21", "sftp", "22"}, {"SFTP", "2222", "something", "2222"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.port + " -> " + c.to);
+        PublishPanelState panel;
+        PublishPanelValues v;
+        v.strWebProtocol = QString::fromUtf8(c.from);
+        v.strWebPort = QString::fromUtf8(c.port);
+        v.strMediaPort = QStringLiteral("21");
+        panel.setValues(v);
+        panel.setWebProtocol(QString::fromUtf8(c.to));
+        EXPECT_EQ(panel.values().strWebProtocol, publishProtocolText(QString::fromUtf8(c.to)));
+        EXPECT_EQ(panel.values().strWebPort, QString::fromUtf8(c.portAfter));
+        EXPECT_EQ(panel.values().strMediaPort, QStringLiteral("21")) << "the other site stays";
+        EXPECT_EQ(panel.webRecord().strProtocol, panel.values().strWebProtocol);
     }
 }
 
