@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -244,6 +246,44 @@ TEST_F(SftpSessionTest, KeyFileWithPassphraseAndWrongPassphrase)
                 << sftp->GetLastErrorMessage().toStdString();
         }
     }
+}
+
+TEST_F(SftpSessionTest, TheUsersAgentLogsInWithoutPasswordOrKeyFile)
+{
+    trustServer();
+    const QString agentKey = server.addUserKey();
+    const QString socket = local.filePath(QStringLiteral("agent.sock"));
+    QProcess agent;
+    agent.start(QStringLiteral("/usr/bin/ssh-agent"), {QStringLiteral("-D"), QStringLiteral("-a"), socket});
+    ASSERT_TRUE(agent.waitForStarted(10000));
+    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+        QThread::msleep(50);
+    QProcess add;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SSH_AUTH_SOCK"), socket);
+    add.setProcessEnvironment(env);
+    add.start(QStringLiteral("/usr/bin/ssh-add"), {agentKey});
+    ASSERT_TRUE(add.waitForFinished(10000));
+    ASSERT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+
+    {
+        ScopedEnv withAgent("SSH_AUTH_SOCK", socket);
+        cSFTP sftp(CurlFtpTimeouts{5000, 5000, 5000});
+        sftp.setKnownHostsFile(knownHosts);
+        EXPECT_TRUE(login(sftp)) << sftp.GetLastErrorMessage().toStdString();
+    }
+    {
+        // No agent, no key, no password: said before anything is sent.
+        ScopedEnv withoutAgent("SSH_AUTH_SOCK", QString());
+        qunsetenv("SSH_AUTH_SOCK");
+        cSFTP sftp(CurlFtpTimeouts{5000, 5000, 5000});
+        sftp.setKnownHostsFile(knownHosts);
+        EXPECT_FALSE(login(sftp));
+        EXPECT_TRUE(sftp.GetLastErrorMessage().contains(QStringLiteral("There is no way to log in")))
+            << sftp.GetLastErrorMessage().toStdString();
+    }
+    agent.kill();
+    agent.waitForFinished(5000);
 }
 
 TEST_F(SftpSessionTest, PasswordLoginAndWrongPassword)
