@@ -38,7 +38,7 @@ class SftpPublicationTest : public ::testing::Test {
 protected:
     QTemporaryDir work, local;
     SshServer webServer, mediaServer;
-    QString userKey;
+    QString userKey, mediaKey;
     QString knownHosts;
     ScriptedPrompter prompter;
     bool passwordLogin = false; // the web server by password (root only), else by key
@@ -53,10 +53,9 @@ protected:
         if (!passwordLogin)
             std::cerr << "web server by key login: " << noPasswordUser.toStdString() << std::endl;
         userKey = webServer.addUserKey();
-        QFile::copy(userKey + QStringLiteral(".pub"), local.filePath(QStringLiteral("key.pub")));
         ASSERT_FALSE(userKey.isEmpty());
-        // The media server lets the same key in.
-        ASSERT_FALSE(mediaServer.addUserKey().isEmpty());
+        mediaKey = mediaServer.addUserKey();
+        ASSERT_FALSE(mediaKey.isEmpty());
         for (SshServer* server : {&webServer, &mediaServer}) {
             QString error;
             ASSERT_TRUE(server->start(&error)) << error.toStdString();
@@ -93,7 +92,7 @@ protected:
         j.media.strServer = QStringLiteral("sftp://") + mediaServer.host();
         j.media.strPort = mediaServer.portText();
         j.media.strUser = SshServer::currentUser();
-        j.media.strKeyFile = userKey;
+        j.media.strKeyFile = mediaKey;
         j.media.strDir = QStringLiteral("clips"); // from the login folder
         return j;
     }
@@ -168,7 +167,7 @@ TEST_F(SftpPublicationTest, BrowserListsTheFoldersFromTheLoginFolder)
     values.strMediaProtocol = QStringLiteral("SFTP");
     values.strMediaUserName = SshServer::currentUser();
     values.strMediaPort = mediaServer.portText();
-    values.strMediaKeyFile = userKey;
+    values.strMediaKeyFile = mediaKey;
     values.strWebFTPDir = QStringLiteral("site");
     panel.setValues(values);
     FtpGlobals globals;
