@@ -21,10 +21,11 @@ RUN_PACKAGES=(
   # copies of media (ffmpeg, MIDI through timidity), the project file type on the desktop
   libreoffice-impress python3-uno poppler-utils fonts-dejavu-core ffmpeg timidity freepats
   desktop-file-utils shared-mime-info xdg-utils
-  # Tests: a real FTP server (with TLS), curl beside the FTP benchmark, a virtual display for the
-  # window tests and shortcuts on X11, the browsers of the page tests, small file systems mounted by
-  # the save tests, the desktop's MIME queries
-  python3-pyftpdlib python3-openssl python3-cryptography curl xvfb xauth chromium firefox-esr mount libglib2.0-bin
+  # Tests: a real FTP server (with TLS), an OpenSSH server and its key tools for SFTP, curl beside
+  # the FTP benchmark, a virtual display for the window tests and shortcuts on X11, the browsers of
+  # the page tests, small file systems mounted by the save tests, the desktop's MIME queries
+  python3-pyftpdlib python3-openssl python3-cryptography openssh-server openssh-client curl xvfb xauth
+  chromium firefox-esr mount libglib2.0-bin
 )
 # Node.js may come from elsewhere on this machine; Debian's is taken only when there is none.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

@@ -3,7 +3,7 @@
 #include "app/CommandLineProgress.h"
 #include "app/ConsolePrompter.h"
 #include "app/HeadlessProject.h"
-#include "platform/CurlFtp.h"
+#include "platform/CurlSession.h"
 #include "platform/FfmpegTranscoder.h"
 #include "platform/KeychainPasswordVault.h"
 #include "publish/PublishController.h"
@@ -75,8 +75,11 @@ private:
 };
 
 // A certificate that fails the check is never trusted without the author: there is no one to ask.
+// An SFTP host key known_hosts does not hold is trusted only when the command line names it.
 class RefuseCertificates : public FtpCertificateTrust {
 public:
+    explicit RefuseCertificates(QStringList trustedHostKeys) : m_trustedHostKeys(std::move(trustedHostKeys)) {}
+
     bool trustCertificate(const FtpCertificateProblem& problem) override
     {
         QTextStream(stderr) << QStringLiteral("The certificate of %1 failed the check (%2); the server is not trusted.")
@@ -84,6 +87,26 @@ public:
                             << Qt::endl;
         return false;
     }
+
+    HostKeyDecision trustHostKey(const SshHostKeyProblem& problem) override
+    {
+        // Named on the command line: used for this publication, known_hosts left as it is. (A
+        // changed key never comes here: the session refuses it, saying how to remove the old one.)
+        if (m_trustedHostKeys.contains(problem.fingerprint))
+            return HostKeyDecision::ThisSession;
+        QTextStream err(stderr);
+        err << QStringLiteral("The host key of %1 is not known: %2 %3.")
+                   .arg(problem.hostEntry, problem.keyType, problem.fingerprint)
+            << QStringLiteral(" The server is not trusted and nothing is sent. When this is the server's key, publish "
+                              "again with --trust-host-key %1, or add the key to %2 (for example by logging in once "
+                              "with ssh -p PORT USER@HOST).")
+                   .arg(problem.fingerprint, problem.knownHostsFile)
+            << Qt::endl;
+        return HostKeyDecision::Refuse;
+    }
+
+private:
+    QStringList m_trustedHostKeys;
 };
 
 } // namespace
@@ -130,7 +153,7 @@ int runPublishCommand(const PublishCommandOptions& options)
 
     const ProbedMediaDuration duration(project.strMediaFile);
     PlayableMediaCopies playable;
-    RefuseCertificates trust;
+    RefuseCertificates trust(options.trustedHostKeys);
     PublishServices s;
     s.prompter = &prompter;
     s.settings = &settings;
@@ -150,7 +173,7 @@ int runPublishCommand(const PublishCommandOptions& options)
         }
         return playable.playableFile(media);
     };
-    s.ftp = [] { return std::make_unique<cFTP>(); };
+    s.ftp = [] { return std::make_unique<CurlSession>(); };
     s.trust = &trust;
     s.runTask = [&prompter](const std::shared_ptr<Task>& task) {
         CommandLineProgress progress(task->title());

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
                                 [&](const QString& dir) { return runPreviewCommand(cl.projectPath, dir); });
     case CommandMode::Publish:
         return runWithoutWindow(argc, argv, Needs::Core, [&](const QString& dir) {
-            return runPublishCommand({cl.projectPath, cl.publishDest, cl.publishYes, dir});
+            return runPublishCommand({cl.projectPath, cl.publishDest, cl.publishYes, dir, cl.publishTrustedHostKeys});
         });
     case CommandMode::Sample:
         // As make, and the sample's picture is painted.

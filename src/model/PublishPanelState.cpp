@@ -40,6 +40,35 @@ void PublishPanelState::chkVideoToAnothor_Click(bool ticked)
     setValues(v);
 }
 
+namespace {
+
+void chooseProtocol(QString& protocolBox, QString& portBox, const QString& protocol)
+{
+    const QString chosen = publishProtocolText(protocol);
+    if (chosen == protocolBox)
+        return;
+    const QString port = portBox.trimmed();
+    if (port.isEmpty() || port == QLatin1String("21") || port == QLatin1String("22"))
+        portBox = chosen == QLatin1String("SFTP") ? QStringLiteral("22") : QStringLiteral("21");
+    protocolBox = chosen;
+}
+
+} // namespace
+
+void PublishPanelState::setWebProtocol(const QString& protocol)
+{
+    auto v = m_values;
+    chooseProtocol(v.strWebProtocol, v.strWebPort, protocol);
+    setValues(v);
+}
+
+void PublishPanelState::setMediaProtocol(const QString& protocol)
+{
+    auto v = m_values;
+    chooseProtocol(v.strMediaProtocol, v.strMediaPort, protocol);
+    setValues(v);
+}
+
 void PublishPanelState::loadFromRecords(const udtWebPublish& web, const udtMediaPublish& media)
 {
     auto v = m_values;
@@ -52,6 +81,8 @@ void PublishPanelState::loadFromRecords(const udtWebPublish& web, const udtMedia
     v.strWebPwd = web.strPassword;
     v.strWebFTPDir = web.strDir;
     v.chkWebRequireTls = web.blnRequireTls;
+    v.strWebProtocol = publishProtocolText(web.strProtocol);
+    v.strWebKeyFile = web.strKeyFile;
     v.chkVideoToAnothor = media.blnFTP;
     v.strMediaUrl = media.strUrl;
     v.strMediaSite = media.strServer;
@@ -60,21 +91,31 @@ void PublishPanelState::loadFromRecords(const udtWebPublish& web, const udtMedia
     v.strMediaPwd = media.strPassword;
     v.strMediaFTPDir = media.strDir;
     v.chkMediaRequireTls = media.blnRequireTls;
+    v.strMediaProtocol = publishProtocolText(media.strProtocol);
+    v.strMediaKeyFile = media.strKeyFile;
     setValues(v);
+}
+
+QString publishProtocolText(const QString& text)
+{
+    return text.trimmed().compare(QLatin1String("SFTP"), Qt::CaseInsensitive) == 0 ? QStringLiteral("SFTP")
+                                                                                  : QStringLiteral("FTP");
 }
 
 udtWebPublish PublishPanelState::webRecord() const
 {
     const auto& v = m_values;
     return {v.optWebFTP, v.strWebUrl, v.strWebSavePath, v.strWebSite, v.strWebPort,
-            v.strWebUserName, v.strWebPwd, v.strWebFTPDir, v.chkWebRequireTls};
+            v.strWebUserName, v.strWebPwd, v.strWebFTPDir, v.chkWebRequireTls,
+            publishProtocolText(v.strWebProtocol), v.strWebKeyFile};
 }
 
 udtMediaPublish PublishPanelState::mediaRecord() const
 {
     const auto& v = m_values;
     return {v.chkVideoToAnothor, v.strMediaUrl, v.strMediaSavePath, v.strMediaSite, v.strMediaPort,
-            v.strMediaUserName, v.strMediaPwd, v.strMediaFTPDir, v.chkMediaRequireTls};
+            v.strMediaUserName, v.strMediaPwd, v.strMediaFTPDir, v.chkMediaRequireTls,
+            publishProtocolText(v.strMediaProtocol), v.strMediaKeyFile};
 }
 
 } // namespace kalvio

@@ -21,6 +21,8 @@ struct PublishPanelValues {
     QString strWebPort = QStringLiteral("21");
     QString strWebFTPDir;
     bool chkWebRequireTls = true;      // "Require encryption (FTPS)"
+    QString strWebProtocol = QStringLiteral("FTP"); // "FTP" or "SFTP"
+    QString strWebKeyFile;             // SFTP: "Key file"; its passphrase is strWebPwd
     // "Video URL" and "Video/Audio"
     QString strMediaUrl;
     bool chkVideoToAnothor = false;
@@ -32,6 +34,8 @@ struct PublishPanelValues {
     QString strMediaPort = QStringLiteral("21");
     QString strMediaFTPDir;
     bool chkMediaRequireTls = true;
+    QString strMediaProtocol = QStringLiteral("FTP");
+    QString strMediaKeyFile;
     QString strMediaSavePath;
     bool optMediaFTP = false;          // false: "Local or Shared network location " is selected
     // Frames shown
@@ -41,6 +45,9 @@ struct PublishPanelValues {
 
     bool operator==(const PublishPanelValues&) const = default;
 };
+
+// "SFTP" for that protocol in any letter case, "FTP" for anything else (an older file's nothing).
+QString publishProtocolText(const QString& text);
 
 class PublishPanelState : public QObject {
     Q_OBJECT
@@ -56,6 +63,10 @@ public:
     // "FTP": the FTP frame shows and the separate media place may be chosen.
     void optWebFTP_Click();
     void chkVideoToAnothor_Click(bool ticked);
+    // Chooses "FTP" or "SFTP" for the web (media) site. A port box that holds the other
+    // protocol's usual port (21 for FTP, 22 for SFTP) or nothing takes this one's.
+    void setWebProtocol(const QString& protocol);
+    void setMediaProtocol(const QString& protocol);
 
     // Copies both publish records into the boxes (the media record's blnFTP ticks
     // "Publish to seperate place"; the local-folder path of the media record has no box).

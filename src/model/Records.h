@@ -27,6 +27,11 @@ struct udtPublish {
     // Refuse an FTP server that does not encrypt (FTPS) before the password is sent. On for a
     // new project; a project file that predates the setting reads as off (TLS when offered).
     bool blnRequireTls = true;
+    // "FTP" (FTPS when offered or required) or "SFTP"; anything else reads as FTP.
+    QString strProtocol;
+    // SFTP: the private key file logged in with ("" for the password and the ssh-agent). Its
+    // passphrase takes the place of the password, in the keyring as passwords are.
+    QString strKeyFile;
     bool operator==(const udtPublish&) const = default;
 };
 using udtWebPublish = udtPublish;

@@ -201,6 +201,8 @@ void ProjectLoader::applyWebPublish()
     v.strWebPort = web.strPort;
     v.strWebFTPDir = web.strDir;
     v.chkWebRequireTls = web.blnRequireTls;
+    v.strWebProtocol = publishProtocolText(web.strProtocol);
+    v.strWebKeyFile = web.strKeyFile;
     // Unticking "Anonymous" only enables the login boxes again.
     if (v.optWebFTP && !v.strWebUserName.isEmpty())
         v.chkWebAnonymous = false;
@@ -228,6 +230,8 @@ void ProjectLoader::applyMediaPublish()
     v.strMediaPort = media.strPort;
     v.strMediaFTPDir = media.strDir;
     v.chkMediaRequireTls = media.blnRequireTls;
+    v.strMediaProtocol = publishProtocolText(media.strProtocol);
+    v.strMediaKeyFile = media.strKeyFile;
     v.strMediaSavePath = media.strSavePath;
     if (v.chkVideoToAnothor && !v.strMediaUserName.isEmpty())
         v.chkVideoAnonymous = false;

@@ -178,6 +178,8 @@ void readPublish(pugi::xml_node root, Project& project, ProjectLoader& loader)
     web.strPort = ReadChildText(publish, "WebPort", unknown);
     web.strDir = ReadChildText(publish, "WebUpDir", unknown);
     readBoolean(publish, "WebRequireTls", web.blnRequireTls);
+    web.strProtocol = publishProtocolText(ReadChildText(publish, "WebProtocol", QString()));
+    web.strKeyFile = ReadChildText(publish, "WebKeyFile", QString());
     loader.applyWebPublish();
 
     readBoolean(publish, "MediaLocal", media.blnFTP);
@@ -188,6 +190,8 @@ void readPublish(pugi::xml_node root, Project& project, ProjectLoader& loader)
     media.strPort = ReadChildText(publish, "MediaPort", unknown);
     media.strDir = ReadChildText(publish, "MediaUpDir", unknown);
     readBoolean(publish, "MediaRequireTls", media.blnRequireTls);
+    media.strProtocol = publishProtocolText(ReadChildText(publish, "MediaProtocol", QString()));
+    media.strKeyFile = ReadChildText(publish, "MediaKeyFile", QString());
     loader.applyMediaPublish();
 }
 
@@ -306,6 +310,8 @@ QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
     AppendXmlElement(publish, "MediaPort", media.strPort);
     AppendXmlElement(publish, "MediaUpDir", media.strDir);
     AppendXmlElement(publish, "MediaRequireTls", boolText(media.blnRequireTls));
+    AppendXmlElement(publish, "MediaProtocol", publishProtocolText(media.strProtocol));
+    AppendXmlElement(publish, "MediaKeyFile", media.strKeyFile);
     AppendXmlElement(publish, "WebLocal", boolText(web.blnFTP));
     AppendXmlElement(publish, "WebUrl", web.strUrl);
     AppendXmlElement(publish, "WebSavePath", web.strSavePath);
@@ -315,6 +321,8 @@ QByteArray ProjectXmlText(Project& project, ProjectPasswords* passwords)
     AppendXmlElement(publish, "WebPort", web.strPort);
     AppendXmlElement(publish, "WebUpDir", web.strDir);
     AppendXmlElement(publish, "WebRequireTls", boolText(web.blnRequireTls));
+    AppendXmlElement(publish, "WebProtocol", publishProtocolText(web.strProtocol));
+    AppendXmlElement(publish, "WebKeyFile", web.strKeyFile);
 
     StringWriter writer;
     doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

@@ -2,6 +2,7 @@
 
 #include "model/PublishPanelState.h"
 #include "publish/FtpProtocol.h"
+#include "publish/RemoteLogin.h"
 #include "util/Prompter.h"
 
 namespace kalvio {
@@ -9,8 +10,12 @@ namespace kalvio {
 FtpFolderBrowser::Login FtpFolderBrowser::loginFor(const PublishPanelValues& panel, FtpSite site)
 {
     if (site == FtpSite::Web)
-        return {panel.strWebSite, panel.strWebUserName, panel.strWebPwd, panel.strWebPort, panel.chkWebRequireTls};
-    return {panel.strMediaSite, panel.strMediaUserName, panel.strMediaPwd, panel.strMediaPort, panel.chkMediaRequireTls};
+        return {panel.strWebSite,     panel.strWebUserName,   panel.strWebPwd,
+                panel.strWebPort,     panel.chkWebRequireTls, panel.strWebProtocol,
+                panel.strWebKeyFile};
+    return {panel.strMediaSite,     panel.strMediaUserName,   panel.strMediaPwd,
+            panel.strMediaPort,     panel.chkMediaRequireTls, panel.strMediaProtocol,
+            panel.strMediaKeyFile};
 }
 
 FtpFolderBrowser::FtpFolderBrowser(FtpSite strFtpBrowseTarget, Login login, FtpSessionFactory factory,
@@ -64,9 +69,16 @@ void FtpFolderBrowser::ConnectAndListRoot()
     m_ftp = m_factory();
     m_ftp->setCertificateTrust(m_trust);
     m_ftp->SetModePassive();
-    m_ftp->setRequireEncryption(m_login.requireTls);
+    RemoteLogin login;
+    login.protocol = m_login.protocol;
+    login.server = m_login.server;
+    login.user = m_login.user;
+    login.password = m_login.password;
+    login.port = m_login.port;
+    login.keyFile = m_login.keyFile;
+    login.requireTls = m_login.requireTls;
     bool ok = false;
-    network([&] { ok = m_ftp->OpenConnection(m_login.server, m_login.user, m_login.password, m_login.port); });
+    network([&] { ok = openRemoteSession(*m_ftp, login); });
     if (!ok) {
         m_globals.blnFtpConnected = false;
         const QString why = m_ftp->GetLastErrorMessage();

@@ -27,6 +27,8 @@ public:
     struct Login {
         QString server, user, password, port;
         bool requireTls = true; // "Require encryption (FTPS)" of the site
+        QString protocol = QStringLiteral("FTP"); // "FTP" or "SFTP"
+        QString keyFile = QString(); // SFTP: the private key; the password is its passphrase
     };
     // The boxes of the site the browse button stands beside.
     static Login loginFor(const PublishPanelValues& panel, FtpSite site);

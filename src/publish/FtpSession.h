@@ -31,12 +31,39 @@ struct FtpCertificateProblem {
     QString reason;      // why the check failed, in the TLS library's words
 };
 
-// Decides whether a certificate that failed the check may be trusted for the rest of the session.
-// Called on the thread that runs the FTP operation.
+// The file transfer protocol of a site: FTP (with TLS when offered or required) or SFTP (SSH).
+enum class RemoteProtocol { Ftp, Sftp };
+
+// An SSH server's host key that the user's known hosts file does not vouch for.
+struct SshHostKeyProblem {
+    QString server;      // the host as the author typed it
+    QString hostEntry;   // its name in known_hosts: "host", or "[host]:port" off port 22
+    QString keyType;     // "ssh-ed25519", "ecdsa-sha2-nistp256", "ssh-rsa" ...
+    QString fingerprint; // "SHA256:" + base64 without padding, as ssh shows it
+    bool changed = false; // known_hosts holds another key of this type for the host
+    QString knownHostsFile;
+};
+
+// What to do with a host key the known hosts file does not hold.
+enum class HostKeyDecision { Refuse, ThisSession, Remember };
+
+// Decides whether a certificate that failed the check may be trusted for the rest of the session,
+// and whether an SSH host key that known_hosts does not hold may be used. Called on the thread
+// that runs the operation.
 class FtpCertificateTrust {
 public:
     virtual ~FtpCertificateTrust() = default;
     virtual bool trustCertificate(const FtpCertificateProblem& problem) = 0;
+    // Asked only about keys known_hosts lacks; a changed key is refused without a question.
+    // Nobody to ask refuses.
+    virtual HostKeyDecision trustHostKey(const SshHostKeyProblem&) { return HostKeyDecision::Refuse; }
+};
+
+// How an SFTP login proves itself besides the password: a private key file (its passphrase, if
+// any) and the user's ssh-agent when one runs.
+struct SshKeyLogin {
+    QString keyFile;    // "" for none
+    QString passphrase; // of the key file; never logged
 };
 
 // One FTP session: a single control connection to one server, kept for every operation until
@@ -110,7 +137,14 @@ public:
     // Checked while a transfer runs; returning true aborts it (the operation fails).
     virtual void setCancelCheck(std::function<bool()> cancelled) = 0;
     // Asked when the server's certificate fails the check; without one such a server is refused.
+    // An SFTP session asks it about host keys that known_hosts does not hold.
     virtual void setCertificateTrust(FtpCertificateTrust* trust) = 0;
+
+    // The protocol of the next OpenConnection; a server written "sftp://HOST" or "ftp://HOST"
+    // chooses for itself. Sessions that speak one protocol only ignore it.
+    virtual void setProtocol(RemoteProtocol) {}
+    // The key of an SFTP login; FTP ignores it.
+    virtual void setKeyLogin(const SshKeyLogin&) {}
 };
 
 // Makes a new, unconnected session. Sessions may be made and used on any one thread.

@@ -1,5 +1,6 @@
 #include "publish/FtpTestCommand.h"
 
+#include "publish/RemoteLogin.h"
 #include "util/Prompter.h"
 #include "util/Task.h"
 
@@ -45,12 +46,18 @@ void FtpTestCommand::TestFTP(FtpSite site, const PublishPanelValues& panel)
     std::unique_ptr<FtpSession> ftp = m_factory();
     ftp->setCertificateTrust(m_trust);
     ftp->SetModePassive();
-    ftp->setRequireEncryption(web ? panel.chkWebRequireTls : panel.chkMediaRequireTls);
+    RemoteLogin login;
+    login.protocol = web ? panel.strWebProtocol : panel.strMediaProtocol;
+    login.server = server;
+    login.user = web ? panel.strWebUserName : panel.strMediaUserName;
+    login.password = web ? panel.strWebPwd : panel.strMediaPwd;
+    login.port = web ? panel.strWebPort : panel.strMediaPort;
+    login.keyFile = web ? panel.strWebKeyFile : panel.strMediaKeyFile;
+    login.requireTls = web ? panel.chkWebRequireTls : panel.chkMediaRequireTls;
     bool ok = false;
     bool encrypted = false;
     runNetworkStep(m_runner, QStringLiteral("Testing the FTP connection"), [&] {
-        ok = ftp->OpenConnection(server, web ? panel.strWebUserName : panel.strMediaUserName,
-                                 web ? panel.strWebPwd : panel.strMediaPwd, web ? panel.strWebPort : panel.strMediaPort);
+        ok = openRemoteSession(*ftp, login);
         encrypted = ftp->isEncrypted();
         // A test needs no lasting connection: it ends here rather than idling until the server
         // drops it.

@@ -62,4 +62,19 @@ bool PrompterCertificateTrust::trustCertificate(const FtpCertificateProblem& pro
         == PromptAnswer::Yes;
 }
 
+HostKeyDecision PrompterCertificateTrust::trustHostKey(const SshHostKeyProblem& problem)
+{
+    if (problem.changed)
+        return HostKeyDecision::Refuse; // never offered as a question
+    const QString text =
+        QStringLiteral("The authenticity of the SFTP server %1 can't be established.\n%2 key fingerprint is %3.\n\n"
+                       "Compare it with the fingerprint the server's administrator gives you. Trust this server and "
+                       "add its key to %4?")
+            .arg(problem.hostEntry, problem.keyType, problem.fingerprint, problem.knownHostsFile);
+    return m_prompter.message(text, PromptButtons::YesNo, PromptIcon::Warning, QStringLiteral("SFTP host key"))
+            == PromptAnswer::Yes
+        ? HostKeyDecision::Remember
+        : HostKeyDecision::Refuse;
+}
+
 } // namespace kalvio

@@ -32,11 +32,13 @@ private:
     QPointer<QObject> m_context;
 };
 
-// Asks the author whether to trust a server certificate that failed the check, for this session.
+// Asks the author whether to trust a server certificate that failed the check, for this session,
+// and whether to trust (and remember) an SSH server's host key that known_hosts does not hold.
 class PrompterCertificateTrust : public FtpCertificateTrust {
 public:
     explicit PrompterCertificateTrust(Prompter& prompter) : m_prompter(prompter) {}
     bool trustCertificate(const FtpCertificateProblem& problem) override;
+    HostKeyDecision trustHostKey(const SshHostKeyProblem& problem) override;
 
 private:
     Prompter& m_prompter;

@@ -2,6 +2,7 @@
 
 #include "publish/FtpProtocol.h"
 #include "publish/FtpUploader.h"
+#include "publish/RemoteLogin.h"
 #include "util/Prompter.h"
 
 #include <QFileInfo>
@@ -62,12 +63,11 @@ bool PublicationUploadTask::uploadTo(const udtPublish& login, FtpSite site, Task
 {
     std::unique_ptr<FtpSession> ftp = m_factory();
     ftp->setCertificateTrust(m_trust);
-    ftp->setRequireEncryption(login.blnRequireTls);
     ftp->setCancelCheck([&context] { return context.cancelRequested(); });
     ftp->SetModePassive();
     ftp->SetTransferBinary();
     context.progress(0, QStringLiteral("Connecting to ") + login.strServer);
-    if (!ftp->OpenConnection(login.strServer, login.strUser, login.strPassword, login.strPort)) {
+    if (!openRemoteSession(*ftp, RemoteLogin::fromRecord(login))) {
         if (ftp->lastError().kind == FtpError::Kind::Cancelled) {
             m_cancelled = true;
             return false;

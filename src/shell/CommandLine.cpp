@@ -41,7 +41,7 @@ CommandLine parseConvert(const QStringList& rest)
     return cl;
 }
 
-// `publish PROJECT.nct [--dest DIR] [--yes]`
+// `publish PROJECT.nct [--dest DIR] [--yes] [--trust-host-key SHA256:...]`
 CommandLine parsePublish(const QStringList& rest)
 {
     CommandLine cl;
@@ -59,6 +59,10 @@ CommandLine parsePublish(const QStringList& rest)
             cl.publishDest = rest.at(++i);
         } else if (a == QLatin1String("--yes")) {
             cl.publishYes = true;
+        } else if (a == QLatin1String("--trust-host-key")) {
+            if (i + 1 >= rest.size() || !rest.at(i + 1).startsWith(QLatin1String("SHA256:")) || rest.at(i + 1).size() < 8)
+                return usage(QStringLiteral("--trust-host-key needs a fingerprint as ssh shows it (SHA256:...)"));
+            cl.publishTrustedHostKeys.append(rest.at(++i));
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return usage(QStringLiteral("unknown option %1").arg(a));
         } else if (cl.projectPath.isEmpty()) {
@@ -153,8 +157,9 @@ QString UsageText()
         "%1"
         "  kalvio preview PROJECT.nct\n"
         "                            write the preview files; print the address the preview shows\n"
-        "  kalvio publish PROJECT.nct [--dest DIR] [--yes]\n"
-        "                            publish with the project's settings (--dest: to that local folder)\n"
+        "  kalvio publish PROJECT.nct [--dest DIR] [--yes] [--trust-host-key SHA256:...]\n"
+        "                            publish with the project's settings (--dest: to that local folder;\n"
+        "                            --trust-host-key: accept an SFTP server with that host key)\n"
         "  kalvio sample DIR         write the sample presentation project into DIR; print its path\n"
         "  kalvio --version          print the version\n"
         "  kalvio --help             print this help\n")

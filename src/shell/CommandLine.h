@@ -24,6 +24,8 @@ struct CommandLine {
     // whether the questions are answered Yes.
     QString publishDest;
     bool publishYes = false;
+    // SFTP host keys ("SHA256:...") trusted for this publication though known_hosts lacks them.
+    QStringList publishTrustedHostKeys;
     // Sample: the folder the sample presentation is written into.
     QString sampleDir;
 };

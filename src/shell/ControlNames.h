@@ -101,16 +101,20 @@ struct FtpFrameNames {
     const char* test;   // "TestFTP"
     const char* browse; // the folder browse button
     const char* requireTls; // "Require encryption (FTPS)"
+    const char* protocol;   // FTP or SFTP
+    const char* keyFile;    // SFTP: the private key file
+    const char* keyBrowse;  // picks the key file
 };
 
 inline constexpr FtpFrameNames kWebFtp = {"chkWebAnonymous", "strWebSite", "strWebUserName", "strWebPwd", "strWebPort",
                                           "strWebFTPDir",    "lblWebSite", "lblWebUserName", "lblWebPwd", "lblWebPort",
                                           "lblWebFTPDir",    "cmdWebTestFTP", "cmdFTPBrowse0",
-                                          "chkWebRequireTls"};
+                                          "chkWebRequireTls", "cboWebProtocol", "strWebKeyFile", "cmdWebKeyBrowse"};
 inline constexpr FtpFrameNames kMediaFtp = {"chkVideoAnonymous", "strMediaSite",  "strMediaUserName", "strMediaPwd",
                                             "strMediaPort",      "strMediaFTPDir", "lblMediaSite",     "lblMediaUserName",
                                             "lblMediaPwd",       "lblMediaPort",   "lblMediaFTPDir",   "cmdMediaTestFTP",
-                                            "cmdFTPBrowse1",     "chkMediaRequireTls"};
+                                            "cmdFTPBrowse1",     "chkMediaRequireTls", "cboMediaProtocol",
+                                            "strMediaKeyFile",   "cmdMediaKeyBrowse"};
 
 inline QString name(const char* control)
 {

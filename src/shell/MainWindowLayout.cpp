@@ -163,6 +163,7 @@ void layoutFtpFrame(const LayoutDesign& d, int frameWidth, const ctl::FtpFrameNa
     const int boxW = frameWidth - 200 - 1400 - d.buttonWidth;
     const int rows[] = {240, 560, 890, 1220, 1550, 1880};
     out.controls[ctl::name(names.anonymous)] = LayoutRect{boxLeft, rows[0], 1800, 285};
+    out.controls[ctl::name(names.protocol)] = LayoutRect{boxLeft + boxW - 1100, rows[0] - 30, 1100, d.boxHeight};
     const char* const boxes[] = {names.site, names.user, names.password, names.port, names.folder};
     const char* const labels[] = {names.siteLabel, names.userLabel, names.passwordLabel, names.portLabel, names.folderLabel};
     for (int i = 0; i < 5; ++i) {
@@ -176,6 +177,11 @@ void layoutFtpFrame(const LayoutDesign& d, int frameWidth, const ctl::FtpFrameNa
     const LayoutRect port = out.controls[ctl::name(names.port)];
     out.controls[ctl::name(names.requireTls)] =
         LayoutRect{port.right() + 200, port.top + 15, std::max(0, frameWidth - port.right() - 300), 285};
+    // SFTP shows the key file where FTP shows the encryption box.
+    const int keyW = std::max(0, boxLeft + boxW - port.right() - 200);
+    out.controls[ctl::name(names.keyFile)] = LayoutRect{port.right() + 200, port.top, keyW, d.boxHeight};
+    out.controls[ctl::name(names.keyBrowse)] =
+        LayoutRect{port.right() + 200 + keyW + 60, port.top - 15, d.buttonWidth, d.buttonHeight};
     const LayoutRect dir = out.controls[ctl::name(names.folder)];
     out.controls[ctl::name(names.browse)] = LayoutRect{dir.right() + 60, dir.top - 15, d.buttonWidth, d.buttonHeight};
 }

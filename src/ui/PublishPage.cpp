@@ -4,6 +4,7 @@
 #include "ui/TabPages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,14 @@ public:
             v.*field = ticked;
             m_state.setValues(v);
         });
+    }
+
+    // The protocol choice of a site: FTP shows the encryption box, SFTP the key file row.
+    void protocol(QComboBox* box, TextField field, void (PublishPanelState::*choose)(const QString&),
+                  QList<QWidget*> ftpOnly, QList<QWidget*> sftpOnly)
+    {
+        m_protocols.append({box, field, std::move(ftpOnly), std::move(sftpOnly)});
+        connect(box, &QComboBox::activated, this, [this, box, choose] { (m_state.*choose)(box->currentText()); });
     }
 
     void frames(QWidget* webSave, QWidget* webFtp, QWidget* mediaFtp, QWidget* mediaHint)
@@ -103,10 +112,26 @@ public:
             w->setEnabled(!v.chkWebAnonymous);
         for (QWidget* w : m_mediaLogin)
             w->setEnabled(!v.chkVideoAnonymous);
+        for (const ProtocolRow& row : m_protocols) {
+            const bool sftp = v.*row.field == QLatin1String("SFTP");
+            row.box->setCurrentText(v.*row.field);
+            for (QWidget* w : row.ftpOnly)
+                w->setVisible(!sftp);
+            for (QWidget* w : row.sftpOnly)
+                w->setVisible(sftp);
+        }
     }
 
 private:
+    struct ProtocolRow {
+        QComboBox* box;
+        TextField field;
+        QList<QWidget*> ftpOnly;
+        QList<QWidget*> sftpOnly;
+    };
+
     PublishPanelState& m_state;
+    QList<ProtocolRow> m_protocols;
     Project& m_project;
     QList<std::pair<QLineEdit*, TextField>> m_texts;
     QList<std::pair<QCheckBox*, FlagField>> m_flags;
@@ -140,6 +165,9 @@ struct FtpBoxes {
     QCheckBox* anonymous;
     QPushButton* browse;
     QCheckBox* requireTls;
+    QComboBox* protocol;
+    QLineEdit* keyFile;
+    QPushButton* keyBrowse;
 };
 
 // The rows of an FTP settings frame; names are the web ones or the media ones.
@@ -162,6 +190,14 @@ FtpBoxes ftpRows(QGroupBox* frame, const ctl::FtpFrameNames& names)
     b.browse = button(frame, names.browse, "Browse");
     b.requireTls = named(new QCheckBox(QStringLiteral("Require encryption (FTPS)"), frame), names.requireTls);
     b.requireTls->setToolTip(QStringLiteral("Refuse a server that does not encrypt the connection, before the password is sent"));
+    b.protocol = named(new QComboBox(frame), names.protocol);
+    b.protocol->addItems({QStringLiteral("FTP"), QStringLiteral("SFTP")});
+    b.protocol->setToolTip(QStringLiteral("FTP (encrypted when the server offers it) or SFTP (SSH file transfer)"));
+    b.keyFile = named(new QLineEdit(frame), names.keyFile);
+    b.keyFile->setPlaceholderText(QStringLiteral("Key file (optional)"));
+    b.keyFile->setToolTip(QStringLiteral("A private key to log in with; its passphrase goes in the password box. "
+                                         "Without one, the ssh-agent and the password are used."));
+    b.keyBrowse = button(frame, names.keyBrowse, "Key...");
     return b;
 }
 
@@ -198,6 +234,9 @@ void BuildPublishPage(QWidget* page, Project& project, MainActions& actions)
     bind->text(wb.port, &PublishPanelValues::strWebPort);
     bind->text(wb.dir, &PublishPanelValues::strWebFTPDir);
     bind->flag(wb.requireTls, &PublishPanelValues::chkWebRequireTls);
+    bind->text(wb.keyFile, &PublishPanelValues::strWebKeyFile);
+    bind->protocol(wb.protocol, &PublishPanelValues::strWebProtocol, &PublishPanelState::setWebProtocol, {wb.requireTls},
+                   {wb.keyFile, wb.keyBrowse});
 
     // "Video URL"
     auto* url = named(new QGroupBox(QStringLiteral("Video URL"), page), ctl::FrameVideoUrl);
@@ -230,6 +269,9 @@ void BuildPublishPage(QWidget* page, Project& project, MainActions& actions)
     bind->text(mb.port, &PublishPanelValues::strMediaPort);
     bind->text(mb.dir, &PublishPanelValues::strMediaFTPDir);
     bind->flag(mb.requireTls, &PublishPanelValues::chkMediaRequireTls);
+    bind->text(mb.keyFile, &PublishPanelValues::strMediaKeyFile);
+    bind->protocol(mb.protocol, &PublishPanelValues::strMediaProtocol, &PublishPanelState::setMediaProtocol,
+                   {mb.requireTls}, {mb.keyFile, mb.keyBrowse});
 
     // The local media folder and the media destination options are kept but never shown.
     auto* mediaSave = named(new QGroupBox(QStringLiteral("Local Folder"), video), ctl::MediaSaveFrame);
@@ -252,7 +294,8 @@ void BuildPublishPage(QWidget* page, Project& project, MainActions& actions)
 
     bind->frames(save, webFtp, mediaFtp, hint);
     bind->options(local, ftp, separate);
-    bind->logins({wb.user, wb.pwd, wb.port}, {mb.user, mb.pwd, mb.port, mb.dir, mb.browse});
+    bind->logins({wb.user, wb.pwd, wb.port, wb.keyFile, wb.keyBrowse},
+                 {mb.user, mb.pwd, mb.port, mb.dir, mb.browse, mb.keyFile, mb.keyBrowse});
     bind->refresh();
 }
 

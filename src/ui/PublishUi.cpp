@@ -1,7 +1,7 @@
 #include "ui/PublishUi.h"
 
 #include "model/Project.h"
-#include "platform/CurlFtp.h"
+#include "platform/CurlSession.h"
 #include "platform/FfmpegTranscoder.h"
 #include "publish/FtpFolderBrowser.h"
 #include "ui/FtpDirDialog.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -27,7 +28,7 @@ PublishUi::PublishUi(Parts parts, QObject* parent)
     : QObject(parent), m_parts(std::move(parts))
 {
     if (!m_parts.ftp)
-        m_parts.ftp = [] { return std::make_unique<cFTP>(); };
+        m_parts.ftp = [] { return std::make_unique<CurlSession>(); };
     if (!m_parts.openInBrowser)
         m_parts.openInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_relay = std::make_unique<PrompterRelay>(*m_parts.prompter, this);
@@ -96,6 +97,23 @@ void PublishUi::bindPage(QWidget* page)
         connect(b, &QPushButton::clicked, this, [this] { cmdFTPBrowse_Click(FtpSite::Web); });
     if (QPushButton* b = button("cmdFTPBrowse1"))
         connect(b, &QPushButton::clicked, this, [this] { cmdFTPBrowse_Click(FtpSite::Media); });
+    // The private key of an SFTP login, from the user's ssh folder by default.
+    for (const auto& [name, field] : {std::pair{"cmdWebKeyBrowse", &PublishPanelValues::strWebKeyFile},
+                                      std::pair{"cmdMediaKeyBrowse", &PublishPanelValues::strMediaKeyFile}}) {
+        if (QPushButton* b = button(name))
+            connect(b, &QPushButton::clicked, this, [this, field] {
+                FileDialogRequest request;
+                request.title = QStringLiteral("Private key file");
+                request.filter = QStringLiteral("All files (*)");
+                request.initialFolder = QDir::homePath() + QStringLiteral("/.ssh");
+                const FileDialogResult chosen = m_parts.prompter->openFile(request);
+                if (chosen.path.isEmpty())
+                    return;
+                PublishPanelValues v = m_parts.project->publishPanel.values();
+                v.*field = chosen.path;
+                m_parts.project->publishPanel.setValues(v);
+            });
+    }
     if (QLabel* status = m_parts.window->statusPanel(0))
         connect(m_controller.get(), &PublishController::statusTextChanged, status, &QLabel::setText);
     bindUploadProgress(page);

@@ -96,6 +96,8 @@ TEST_F(XmlProjectFileTest, WritesElementsInOrderWithTheirLineLayout)
         "  <MediaPort/>\r\n"
         "  <MediaUpDir/>\r\n"
         "  <MediaRequireTls>True</MediaRequireTls>\r\n"
+        "  <MediaProtocol>FTP</MediaProtocol>\r\n"
+        "  <MediaKeyFile/>\r\n"
         "  <WebLocal>False</WebLocal>\r\n"
         "  <WebUrl>index.htm</WebUrl>\r\n"
         "  <WebSavePath/>\r\n"
@@ -105,6 +107,8 @@ TEST_F(XmlProjectFileTest, WritesElementsInOrderWithTheirLineLayout)
         "  <WebPort/>\r\n"
         "  <WebUpDir/>\r\n"
         "  <WebRequireTls>True</WebRequireTls>\r\n"
+        "  <WebProtocol>FTP</WebProtocol>\r\n"
+        "  <WebKeyFile/>\r\n"
         "</PublishInfo>\r\n"
         "</KalvioPrj>";
     EXPECT_EQ(std::string(text.constData(), text.size()), std::string(expected.constData(), expected.size()));
@@ -237,6 +241,51 @@ TEST_F(XmlProjectFileTest, RequiredEncryptionIsOnForNewProjectsAndOffForFilesWit
         EXPECT_EQ(reopened.udtWebPublish_.blnRequireTls, web);
         EXPECT_EQ(reopened.udtMediaPublish_.blnRequireTls, media);
     }
+}
+
+TEST_F(XmlProjectFileTest, EachServerKeepsItsProtocolAndKeyFile)
+{
+    // Files without the elements (or with a value nobody wrote) publish by FTP, as they always did.
+    const struct {
+        const char* what;
+        const char* elements;
+        const char* web;
+        const char* media;
+    } older[] = {
+        {"no elements", "", "FTP", "FTP"},
+        {"SFTP in any case", "<WebProtocol>sftp</WebProtocol><MediaProtocol>SFTP</MediaProtocol>", "SFTP", "SFTP"},
+        {"unknown value", "<WebProtocol>scp</WebProtocol><MediaProtocol>SFTP</MediaProtocol>", "FTP", "SFTP"},
+    };
+    for (const auto& c : older) {
+        SCOPED_TRACE(c.what);
+        Project p;
+        resetHeadless(p);
+        writeAll(path(QStringLiteral("older.nct")),
+                 QByteArray("<KalvioPrj><PublishInfo><WebLocal>True</WebLocal><WebServer>w</WebServer>") + c.elements
+                     + "</PublishInfo></KalvioPrj>");
+        ASSERT_EQ(PrjOpenXML(p, path(QStringLiteral("older.nct")), services), OpenResult::Opened);
+        EXPECT_EQ(p.publishPanel.values().strWebProtocol, QString::fromUtf8(c.web));
+        EXPECT_EQ(p.publishPanel.values().strMediaProtocol, QString::fromUtf8(c.media));
+        EXPECT_EQ(p.udtWebPublish_.strProtocol, QString::fromUtf8(c.web));
+    }
+
+    auto v = project.publishPanel.values();
+    v.strWebProtocol = QStringLiteral("SFTP");
+    v.strWebKeyFile = QStringLiteral("/home/a/.ssh/id <&> key");
+    v.strMediaProtocol = QStringLiteral("FTP");
+    v.strWebPwd = QStringLiteral("Key-Passphrase-4"); // the key's passphrase: never in a file or its recovery copy
+    project.publishPanel.setValues(v);
+    const QByteArray text = ProjectXmlText(project, nullptr);
+    EXPECT_FALSE(text.contains("Key-Passphrase-4"));
+    EXPECT_TRUE(text.contains("<WebProtocol>SFTP</WebProtocol>"));
+    EXPECT_TRUE(text.contains("<MediaProtocol>FTP</MediaProtocol>"));
+    EXPECT_TRUE(text.contains("<WebKeyFile>/home/a/.ssh/id &lt;&amp;&gt; key</WebKeyFile>"));
+    resetHeadless(reopened);
+    saveAndReopen();
+    EXPECT_EQ(reopened.publishPanel.values().strWebProtocol, QStringLiteral("SFTP"));
+    EXPECT_EQ(reopened.publishPanel.values().strWebKeyFile, v.strWebKeyFile);
+    EXPECT_EQ(reopened.publishPanel.values().strMediaProtocol, QStringLiteral("FTP"));
+    EXPECT_EQ(reopened.udtWebPublish_.strKeyFile, v.strWebKeyFile);
 }
 
 TEST_F(XmlProjectFileTest, SlideListOrderIsNotStoredAndRemovedRowsComeBack)

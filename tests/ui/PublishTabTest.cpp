@@ -15,6 +15,9 @@
 #include "publish/PublishTestKit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -190,6 +193,45 @@ TEST_F(PublishTabTest, AnIncompletePublicationIsToldAndTheLengthComesFromTheFile
     EXPECT_TRUE(test::readFile(dest + "/web/datatable.js").size() > 0);
     EXPECT_TRUE(test::readFile(dest + "/web/datatablea.js").contains("g_Duration = 2;"))
         << test::readFile(dest + "/web/datatablea.js").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PublishTabTest, TheProtocolBoxShowsTheKeyRowForSftpAndTakesItsPort)
+{
+    app->project().publishPanel.optWebFTP_Click();
+    QWidget* window = app->mainWindow();
+    auto* protocol = window->findChild<QComboBox*>("cboWebProtocol");
+    auto* requireTls = window->findChild<QCheckBox*>("chkWebRequireTls");
+    auto* keyFile = window->findChild<QLineEdit*>("strWebKeyFile");
+    auto* keyBrowse = window->findChild<QPushButton*>("cmdWebKeyBrowse");
+    auto* port = window->findChild<QLineEdit*>("strWebPort");
+    auto* mediaProtocol = window->findChild<QComboBox*>("cboMediaProtocol");
+    ASSERT_TRUE(protocol && requireTls && keyFile && keyBrowse && port && mediaProtocol);
+    EXPECT_EQ(protocol->currentText(), QStringLiteral("FTP"));
+    EXPECT_FALSE(requireTls->isHidden());
+    EXPECT_TRUE(keyFile->isHidden());
+    EXPECT_TRUE(keyBrowse->isHidden());
+
+    protocol->setCurrentIndex(protocol->findText(QStringLiteral("SFTP")));
+    emit protocol->activated(protocol->currentIndex());
+    const PublishPanelValues& v = app->project().publishPanel.values();
+    EXPECT_EQ(v.strWebProtocol, QStringLiteral("SFTP"));
+    EXPECT_EQ(port->text(), QStringLiteral("22"));
+    EXPECT_TRUE(requireTls->isHidden());
+    EXPECT_FALSE(keyFile->isHidden());
+    EXPECT_FALSE(keyBrowse->isHidden());
+    EXPECT_EQ(mediaProtocol->currentText(), QStringLiteral("FTP")) << "the media site keeps its own";
+
+    // A project opened with SFTP shows it; the key file box writes back.
+    QTest::keyClicks(keyFile, QStringLiteral("/k/id"));
+    EXPECT_EQ(app->project().publishPanel.values().strWebKeyFile, QStringLiteral("/k/id"));
+    setPanel([](PublishPanelValues& p) { p.strWebProtocol = QStringLiteral("FTP"); });
+    EXPECT_EQ(protocol->currentText(), QStringLiteral("FTP"));
+    EXPECT_FALSE(requireTls->isHidden());
+    EXPECT_TRUE(keyFile->isHidden());
 }
 
 } // namespace
