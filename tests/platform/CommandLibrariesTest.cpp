@@ -1,6 +1,8 @@
 // The window-less commands start on the core and its headless backends: the widget, player and
 // browser libraries (hundreds of shared objects that took most of a second to load) stay out of
 // their process, while their output is what the window's program would give.
+#include "support/TestMedia.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -24,6 +26,8 @@ TEST(CommandLibraries, WindowLessCommandsLoadNoWidgetPlayerOrBrowserLibrary)
     const QString logs = dir.filePath(QStringLiteral("ld"));
     ASSERT_TRUE(QDir().mkpath(logs));
     const QString project = dir.filePath(QStringLiteral("talk.nct"));
+    const QString video = dir.filePath(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(kalvio::testing::MakeTestMedia(video, 2));
     // A deck that poppler reads without LibreOffice.
     const QString deck = dir.filePath(QStringLiteral("deck.pdf"));
     {
@@ -33,7 +37,7 @@ TEST(CommandLibraries, WindowLessCommandsLoadNoWidgetPlayerOrBrowserLibrary)
     }
     // In order: each command works on what the one before made.
     const CommandCase cases[] = {
-        {"make", {QStringLiteral("make"), project, QStringLiteral("--add"), QStringLiteral("https://example.com/"),
+        {"make", {QStringLiteral("make"), project, QStringLiteral("--media"), video, QStringLiteral("--add"), QStringLiteral("https://example.com/"),
                   QStringLiteral("--template"), QStringLiteral("default")}},
         {"info", {QStringLiteral("info"), project}},
         {"preview", {QStringLiteral("preview"), project}},
