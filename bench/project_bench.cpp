@@ -1,9 +1,9 @@
 // Times opening and saving a large project: 5 000 material items, 2 000 of them synchronized,
 // no deck. Budgets on this machine: open under 300 ms, save under 150 ms (median of the runs).
+// Then the same at 50 000 items: opening and saving stay linear, at most 1.5 times the time per
+// item of the small project.
 // Usage: project_bench [RUNS]
-#include "model/Project.h"
-#include "projectfile/ProjectReset.h"
-#include "model/TimeValues.h"
+#include "BenchProject.h"
 #include "projectfile/PasswordVault.h"
 #include "projectfile/ProjectFileServices.h"
 #include "projectfile/XmlProjectFile.h"
@@ -22,54 +22,28 @@ using namespace kalvio;
 
 namespace {
 
-void buildProject(Project& project)
-{
-    ResetProject(project, ResetServices{});
-    static const qint16 kinds[] = {KindImage, KindHtml, KindFlash, KindUrl};
-    static const char* extensions[] = {".jpg", ".htm", ".swf", ""};
-    for (int i = 0; i < 5000; ++i) {
-        const int k = i % 4;
-        clsSlideSyn item;
-        item.intPPTNum = kinds[k];
-        item.strSynTopic = QStringLiteral("Item %1 of the talk").arg(i);
-        item.strSynFile = k == 3 ? QStringLiteral("http://example.org/page/%1").arg(i)
-                                 : QStringLiteral("/home/author/material/file%1%2").arg(i).arg(QLatin1String(extensions[k]));
-        item.strTKey = project.nextNodeKey();
-        item.intListNum = static_cast<qint16>(project.slideList.count());
-        project.slideList.appendRow(item.strSynTopic);
-        project.resourceTree.addEntry(ResourceTreeModel::categoryKeyOf(item.intPPTNum), item.strTKey,
-                                      k == 3 ? item.strSynFile : FileNameOf(item.strSynFile));
-        // Two items of every five are synchronized: 2 000 in all, spread over the talk.
-        if (i % 5 < 2) {
-            item.lngSynTime = 1000 + i * 1370;
-            item.blnSyn = true;
-            item.nLevel = static_cast<qint16>(1 + i % 3);
-        }
-        project.colSlideSyn.Add(item);
-    }
-}
-
 qint64 median(std::vector<qint64> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-} // namespace
+struct Timing {
+    double openMs = -1;
+    double saveMs = -1;
+};
 
-int main(int argc, char** argv)
+// Saves and reopens a project of `items` items RUNS times; medians. A reopened project that
+// differs from the saved one fails the bench. The slide list holds at most 32 767 rows (16-bit
+// row numbers): a larger project opens with its first 32 767 listed items.
+Timing measure(int items, int runs, const QString& file)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("big.nct"));
-
     Project source;
-    buildProject(source);
+    bench::buildProject(source, items);
+    const int kept = std::min(items, 32767);
     int synced = 0;
-    for (const auto& item : source.colSlideSyn)
-        synced += item->lngSynTime >= 0 ? 1 : 0;
+    for (int i = 0; i < kept; ++i)
+        synced += source.colSlideSyn.Item(i + 1)->lngSynTime >= 0 ? 1 : 0;
 
     NoDeckConverter deck;
     ProjectPasswords passwords(nullptr, nullptr);
@@ -85,27 +59,47 @@ int main(int argc, char** argv)
         saveUs.push_back(t.nsecsElapsed() / 1000);
         if (!saved.ok) {
             QTextStream(stderr) << "save failed: " << saved.error << Qt::endl;
-            return 2;
+            return {};
         }
         Project opened;
         t.restart();
         ResetProject(opened, ResetServices{});
         PrjOpenXML(opened, file, services);
         openUs.push_back(t.nsecsElapsed() / 1000);
-        if (opened.colSlideSyn.Count() != 5000 || opened.syncList.count() != synced) {
+        if (opened.colSlideSyn.Count() != kept || opened.syncList.count() != synced) {
             QTextStream(stderr) << "reopened project differs: " << opened.colSlideSyn.Count() << " items, "
                                 << opened.syncList.count() << " synchronized" << Qt::endl;
-            return 2;
+            return {};
         }
     }
-    const double openMs = median(openUs) / 1000.0;
-    const double saveMs = median(saveUs) / 1000.0;
+    QTextStream(stdout) << "project: " << items << " items, " << synced << " synchronized, no deck; " << runs
+                        << " runs; file " << QFileInfo(file).size() << " bytes" << Qt::endl;
+    return {median(openUs) / 1000.0, median(saveUs) / 1000.0};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    QTemporaryDir dir;
+    const Timing small = measure(5000, runs, dir.filePath(QStringLiteral("small.nct")));
+    const Timing big = measure(50000, std::max(1, runs / 3), dir.filePath(QStringLiteral("big.nct")));
+    if (small.openMs < 0 || big.openMs < 0)
+        return 2;
     QTextStream out(stdout);
-    out << "project: 5000 items, " << synced << " synchronized, no deck; " << runs << " runs; file "
-        << QFileInfo(file).size() << " bytes\n";
-    out << "open  median " << QString::number(openMs, 'f', 1) << " ms (budget 300 ms) "
-        << (openMs < 300 ? "PASS" : "FAIL") << "\n";
-    out << "save  median " << QString::number(saveMs, 'f', 1) << " ms (budget 150 ms) "
-        << (saveMs < 150 ? "PASS" : "FAIL") << "\n";
-    return openMs < 300 && saveMs < 150 ? 0 : 1;
+    out << "open   5000 items median " << QString::number(small.openMs, 'f', 1) << " ms (budget 300 ms) "
+        << (small.openMs < 300 ? "PASS" : "FAIL") << "\n";
+    out << "save   5000 items median " << QString::number(small.saveMs, 'f', 1) << " ms (budget 150 ms) "
+        << (small.saveMs < 150 ? "PASS" : "FAIL") << "\n";
+    // Per item, the large project against the small one: 1.0 is exactly linear.
+    const double openGrowth = (big.openMs / 50000) / (small.openMs / 5000);
+    const double saveGrowth = (big.saveMs / 50000) / (small.saveMs / 5000);
+    out << "open  50000 items median " << QString::number(big.openMs, 'f', 1) << " ms, per item x"
+        << QString::number(openGrowth, 'f', 2) << " of 5000 (budget x1.50) " << (openGrowth <= 1.5 ? "PASS" : "FAIL") << "\n";
+    out << "save  50000 items median " << QString::number(big.saveMs, 'f', 1) << " ms, per item x"
+        << QString::number(saveGrowth, 'f', 2) << " of 5000 (budget x1.50) " << (saveGrowth <= 1.5 ? "PASS" : "FAIL") << "\n";
+    return small.openMs < 300 && small.saveMs < 150 && openGrowth <= 1.5 && saveGrowth <= 1.5 ? 0 : 1;
 }

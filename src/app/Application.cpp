@@ -111,6 +111,8 @@ void Application::loadMainWindow()
     // Decks are converted by LibreOffice and poppler, as tasks of the one runner whose progress
     // the window shows; the window's prompter is handed over once the window exists.
     OfficeDeckConverter::Setup deck;
+    // One LibreOffice for the window and the commands of the same user.
+    deck.office.serviceFolder = LibreOfficeService::userServiceFolder();
     deck.programDir = m_programDir;
     deck.runTask = [runner = &m_tasks](const std::shared_ptr<Task>& task) { return runner->runAndWait(task); };
     // A page export's frame page goes into the slide view's page viewer (WBHtml), without a

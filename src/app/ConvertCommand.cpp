@@ -56,6 +56,8 @@ int runConvertCommand(const ConvertCommandOptions& options)
     OfficeDeckConverter::Setup setup;
     setup.prompter = &prompter;
     setup.programDir = options.programDir;
+    // One LibreOffice for all of the user's commands (and the window), started by the first.
+    setup.office.serviceFolder = LibreOfficeService::userServiceFolder();
     setup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
     OfficeDeckConverter converter(std::move(setup));
     if (!converter.ConvertPowerPoint(project, deck)) {

@@ -14,6 +14,8 @@ std::unique_ptr<OfficeDeckConverter> makeDeckConverter(Prompter& prompter, const
     OfficeDeckConverter::Setup setup;
     setup.prompter = &prompter;
     setup.programDir = programDir;
+    // One LibreOffice for all of the user's commands (and the window), started by the first.
+    setup.office.serviceFolder = LibreOfficeService::userServiceFolder();
     setup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
     return std::make_unique<OfficeDeckConverter>(std::move(setup));
 }

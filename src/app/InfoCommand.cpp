@@ -2,10 +2,11 @@
 
 #include "app/ConsolePrompter.h"
 #include "app/HeadlessProject.h"
-#include "projectfile/ProjectInfoJson.h"
+#include "projectfile/ProjectInfoText.h"
 
-#include <QJsonDocument>
 #include <QTextStream>
+
+#include <cstdio>
 
 namespace kalvio {
 
@@ -20,7 +21,10 @@ int runInfoCommand(const QString& projectPath, const QString& programDir)
         QTextStream(stderr) << headless.workFolderError() << Qt::endl;
     if (!headless.open(projectPath))
         return 1;
-    QTextStream(stdout) << QJsonDocument(projectInfoJson(headless.project)).toJson(QJsonDocument::Indented);
+    // Written straight from the project as bytes: JSON objects, and a text stream that decodes and
+    // encodes the text again, took longer than opening a large project.
+    const QByteArray json = projectInfoText(headless.project);
+    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
     return 0;
 }
 

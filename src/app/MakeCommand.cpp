@@ -86,7 +86,7 @@ void checkMedia(const QString& given)
     requireFile(given);
     if (KindByExtension(given) != FileKind::Media)
         throw MakeFailure{QStringLiteral("%1 is not an audio or video file Kalvio imports.").arg(given)};
-    const MediaStreamInfo info = ProbeMedia(MediaTools{}, absolute(given));
+    const MediaStreamInfo info = ProbeMediaFacts(MediaTools{}, absolute(given));
     if (!info.probed || (info.videoCodec.isEmpty() && info.audioCodec.isEmpty()))
         throw MakeFailure{QStringLiteral("%1 cannot be played: no audio or video could be read from it.").arg(given)};
 }

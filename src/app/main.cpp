@@ -1,4 +1,3 @@
-#include "app/Application.h"
 #include "app/ConvertCommand.h"
 #include "app/InfoCommand.h"
 #include "app/MakeCommand.h"
@@ -7,11 +6,14 @@
 #include "app/SampleCommand.h"
 #include "shell/CommandLine.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -37,6 +39,23 @@ int runWithoutWindow(int& argc, char** argv, Needs needs, const std::function<in
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("Kalvio"));
     return command(QCoreApplication::applicationDirPath());
+}
+
+// The window and its browser engine live in `kalvio-window` beside this program, so that the
+// commands above start without loading them. Exec keeps the process: whoever started `kalvio`
+// (the desktop, a test watching its id) goes on talking to the window.
+int startWindow(char** argv)
+{
+    std::error_code ec;
+    std::filesystem::path window = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        window = argv[0];
+    window.replace_filename("kalvio-window");
+    ::execv(window.c_str(), argv);
+    const int error = errno;
+    QTextStream(stderr) << "Kalvio cannot start its window (" << QString::fromStdString(window.string())
+                        << "): " << QString::fromLocal8Bit(std::strerror(error)) << Qt::endl;
+    return 1;
 }
 
 } // namespace
@@ -88,16 +107,5 @@ int main(int argc, char** argv)
         break;
     }
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Kalvio"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kalvio"));
-    QApplication::setApplicationVersion(VersionText().section(QLatin1Char(' '), 1));
-    QApplication::setDesktopFileName(QStringLiteral("kalvio"));
-
-    Application kalvio(QCoreApplication::applicationDirPath(), cl.projectPath);
-    if (!kalvio.start())
-        return 0;
-    return QApplication::exec();
+    return startWindow(argv);
 }

@@ -93,11 +93,11 @@ MediaStreamInfo ProbeMedia(const MediaTools& tools, const QString& path)
     return ParseMediaProbeJson(probe.readAllStandardOutput());
 }
 
-ProbedMediaDuration::ProbedMediaDuration(const QString& mediaFile, MediaTools tools)
+ProbedMediaDuration::ProbedMediaDuration(const QString& mediaFile, MediaTools tools, const QString& factsFolder)
 {
     if (!isPlainFile(mediaFile))
         return;
-    const MediaStreamInfo info = ProbeMedia(tools, mediaFile);
+    const MediaStreamInfo info = ProbeMediaFacts(tools, mediaFile, factsFolder);
     m_ms = static_cast<qint32>(std::clamp<qint64>(info.durationMs, 0, INT32_MAX));
 }
 
@@ -264,7 +264,8 @@ PlayableMediaCopies::Lookup PlayableMediaCopies::lookup(const QString& mediaFile
     auto known = m_probes.constFind(state);
     if (known == m_probes.constEnd()) {
         Probe probe;
-        probe.info = ProbeMedia(m_tools, mediaFile);
+        probe.info = ProbeMediaFacts(m_tools, mediaFile,
+                                     m_cacheFolder.isEmpty() ? QString() : m_cacheFolder + QStringLiteral("/facts"));
         probe.plan = PlanPlayableCopy(mediaFile, probe.info);
         known = m_probes.insert(state, probe);
     }

@@ -23,10 +23,23 @@ struct MediaTools {
 // missing, fails or cannot read the file.
 MediaStreamInfo ProbeMedia(const MediaTools& tools, const QString& path);
 
-// The media length read from the file itself, for runs without a player (the command line).
+// The folder the media facts are kept in: "facts" in the folder of the playable copies.
+QString DefaultMediaFactsFolder();
+
+// ProbeMedia once per state of a file: what the probe of this path, size and modification time
+// found is kept in `factsFolder` (a small file each), so the window, the preview and every command
+// probe a media file once, not at each use. A changed file is probed again and its old facts go;
+// a failed probe is not kept (the file or ffprobe may be mended). Facts that cannot be kept (a
+// folder without room) only cost the next probe.
+MediaStreamInfo ProbeMediaFacts(const MediaTools& tools, const QString& path,
+                                const QString& factsFolder = DefaultMediaFactsFolder());
+
+// The media length read from the file itself (its kept facts), for runs without a player (the
+// command line).
 class ProbedMediaDuration : public MediaDurationSource {
 public:
-    ProbedMediaDuration(const QString& mediaFile, MediaTools tools = {});
+    ProbedMediaDuration(const QString& mediaFile, MediaTools tools = {},
+                        const QString& factsFolder = DefaultMediaFactsFolder());
     qint32 GetMediaDuration() const override { return m_ms; }
 
 private:

@@ -67,7 +67,103 @@ def convert(desktop, req):
     return {"ok": True}
 
 
+def serve(soffice, profile, pipe, path, idle):
+    # The service of one user, shared by the window and the commands: it leaves the session of
+    # whoever started it (so it outlives that program), listens on `path` in the user's private
+    # runtime folder, serves one request per connection, one connection at a time, and ends after
+    # `idle` seconds without a request. Only the user's own programs are served.
+    import os
+    import socket
+    import struct
+    if os.fork() > 0:
+        os._exit(0)
+    os.setsid()
+    try:
+        os.unlink(path)
+    except FileNotFoundError:
+        pass
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    old = os.umask(0o177)
+    try:
+        listener.bind(path)
+    finally:
+        os.umask(old)
+    listener.listen(16)
+    mine = os.stat(path).st_ino
+    office = subprocess.Popen([soffice, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+                               "--nofirststartwizard", "-env:UserInstallation=" + profile,
+                               "--accept=pipe,name=" + pipe + ";urp;"],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop = None
+    try:
+        try:
+            desktop = connect(office, pipe)
+        except Exception as e:
+            reply({"ok": False, "error": str(e)})
+            return 1
+        reply({"ok": True, "ready": True, "pid": os.getpid()})
+        null = os.open(os.devnull, os.O_RDWR)
+        os.dup2(null, 0)
+        os.dup2(null, 1)
+        # Woken now and then to see whether it is still wanted: idle too long, or its socket
+        # gone (the runtime folder removed at the end of the session).
+        listener.settimeout(min(idle, 2.0))
+        last = time.monotonic()
+        while office.poll() is None:
+            try:
+                conn, _ = listener.accept()
+            except socket.timeout:
+                try:
+                    present = os.stat(path).st_ino == mine
+                except OSError:
+                    present = False
+                if not present or time.monotonic() - last >= idle:
+                    break
+                continue
+            last = time.monotonic()
+            with conn:
+                conn.settimeout(None)
+                creds = conn.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize("3i"))
+                if struct.unpack("3i", creds)[1] != os.getuid():
+                    continue
+                stream = conn.makefile("rwb")
+                line = stream.readline()
+                if not line.strip():
+                    continue
+                try:
+                    answer = convert(desktop, json.loads(line))
+                except Exception as e:
+                    alive = office.poll() is None
+                    answer = {"ok": False, "error": (str(e) or e.__class__.__name__).splitlines()[0], "ended": not alive}
+                try:
+                    stream.write((json.dumps(answer) + "\n").encode())
+                    stream.flush()
+                except OSError:
+                    pass
+            last = time.monotonic()
+        return 0
+    finally:
+        # The name goes first, so that a new request starts a new service rather than wait here.
+        try:
+            if os.stat(path).st_ino == mine:
+                os.unlink(path)
+        except OSError:
+            pass
+        listener.close()
+        if desktop is not None:
+            try:
+                desktop.terminate()
+            except Exception:
+                pass
+        try:
+            office.wait(10)
+        except Exception:
+            office.kill()
+
+
 def main():
+    if sys.argv[1] == "serve":
+        return serve(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], float(sys.argv[6]))
     soffice, profile, pipe = sys.argv[1], sys.argv[2], sys.argv[3]
     office = subprocess.Popen([soffice, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
                                "--nofirststartwizard", "-env:UserInstallation=" + profile,

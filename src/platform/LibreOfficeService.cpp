@@ -69,7 +69,18 @@ void LibreOfficeService::prewarm()
     m_prewarm = std::thread([this] {
         std::lock_guard<std::mutex> lock(m_mutex);
         Result r;
-        if (!ensureHelper([this] { return m_closing.load(); }, r))
+        const std::function<bool()> closing = [this] { return m_closing.load(); };
+        if (!m_options.serviceFolder.isEmpty() && !m_sharedRefused) {
+            // The shared service is found or started; a connection without a request is only that.
+            bool unusable = false;
+            const int fd = connectService(closing, r, unusable);
+            if (fd >= 0)
+                ::close(fd);
+            m_sharedRefused = unusable && !m_noBridge;
+            if (!unusable)
+                return;
+        }
+        if (!m_noBridge && !ensureHelper(closing, r))
             qCInfo(lcDeck) << "LibreOffice was not started ahead:" << r.error;
     });
 }
@@ -77,7 +88,7 @@ void LibreOfficeService::prewarm()
 bool LibreOfficeService::isWarm() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_helper && m_helper->isStarted();
+    return m_sharedWarm || (m_helper && m_helper->isStarted());
 }
 
 quint64 LibreOfficeService::memoryLimit() const
@@ -121,6 +132,13 @@ LibreOfficeService::Result LibreOfficeService::convert(const QString& input, con
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     QFile::remove(output);
+    if (m_options.keepRunning && !m_noBridge && !m_options.serviceFolder.isEmpty() && !m_sharedRefused) {
+        bool unusable = false;
+        const Result r = convertShared(input, output, filter, allSlides, cancelled, unusable);
+        if (!unusable)
+            return r;
+        m_sharedRefused = !m_noBridge;
+    }
     if (m_options.keepRunning && !m_noBridge)
         return convertWarm(input, output, filter, allSlides, cancelled);
     QString once = filter;

@@ -30,6 +30,11 @@ public:
         int convertLimitMs = 300000;
         // The address space each LibreOffice process may take; 0 sizes it from the machine.
         quint64 memoryLimitBytes = 0;
+        // The folder of the per-user service (userServiceFolder()) that the window and every
+        // command share; "" keeps a LibreOffice of this program's own.
+        QString serviceFolder;
+        // The service ends after this long without a request.
+        int idleSeconds = 300;
     };
 
     struct Result {
@@ -56,6 +61,11 @@ public:
     // Whether conversions go to a LibreOffice kept running (after the first request).
     bool isWarm() const;
 
+    // "kalvio-office" in the user's private runtime folder ($XDG_RUNTIME_DIR); "" without one.
+    static QString userServiceFolder();
+    // The process of the shared service that served the last request (0 before any).
+    qint64 servicePid() const;
+
     static const char* helperScript();
 
 private:
@@ -64,6 +74,12 @@ private:
     Result convertOnce(const QString& input, const QString& output, const QString& filter,
                        const std::function<bool()>& cancelled);
     bool ensureHelper(const std::function<bool()>& cancelled, Result& failure);
+    // The shared service; `unusable` is set when it cannot be used at all (a folder or socket
+    // that is not the user's own, no UNO bridge), so that a LibreOffice of our own serves instead.
+    Result convertShared(const QString& input, const QString& output, const QString& filter, bool allSlides,
+                         const std::function<bool()>& cancelled, bool& unusable);
+    int connectService(const std::function<bool()>& cancelled, Result& failed, bool& unusable);
+    bool startService(const QString& folder, const std::function<bool()>& cancelled, Result& failed);
     void stopHelper();
     QString privateFolder();
     quint64 memoryLimit() const;
@@ -75,6 +91,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ChildProcess> m_helper;
     bool m_noBridge = false; // python3-uno missing: one run per conversion
+    bool m_sharedWarm = false;
+    bool m_sharedRefused = false; // the service's folder is not safe: a LibreOffice of our own serves
+    qint64 m_servicePid = 0;
     std::thread m_prewarm;
     std::atomic<bool> m_closing{false};
 };

@@ -199,7 +199,7 @@ QString decodeFileName(const QByteArray& bytes)
 
 QString resolveFileName(const QString& path)
 {
-    if (path.isEmpty() || exists(path) || !path.contains(QChar::ReplacementCharacter))
+    if (path.isEmpty() || !path.contains(QChar::ReplacementCharacter) || exists(path))
         return path;
     const bool absolute = path.startsWith(QLatin1Char('/'));
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
