@@ -26,6 +26,13 @@ FinderResult proposeTimes(const QString& media, QVector<SlideProposal>& proposal
     std::vector<cv::Mat> pictures;
     for (const SlideProposal& p : proposals)
         pictures.push_back(readSlidePicture(p.picture));
+    const bool anyPicture = std::any_of(pictures.begin(), pictures.end(), [](const cv::Mat& m) { return !m.empty(); });
+    if (!anyPicture && !proposals.isEmpty() && proposals.front().picture.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)) {
+        FinderResult pages;
+        pages.error = QStringLiteral("The slides were converted as web pages, which have no pictures to look for: choose "
+                                     "jpg, gif or png as the slide format in the options and convert the deck again.");
+        return pages;
+    }
     const FinderResult found = findSlides(media, pictures, {}, progress);
     for (qsizetype i = 0; i < proposals.size() && size_t(i) < found.slides.size(); ++i) {
         const FoundSlide& f = found.slides[size_t(i)];
