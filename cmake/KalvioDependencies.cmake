@@ -1,6 +1,8 @@
 find_package(PkgConfig REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Network Concurrent)
 find_package(pugixml REQUIRED)
+# Synchronization from the video: features, homographies and correlation.
+find_package(OpenCV REQUIRED COMPONENTS core imgproc features2d calib3d)
 
 if(NOT KALVIO_CORE_ONLY)
   find_package(Qt6 REQUIRED COMPONENTS Widgets OpenGL OpenGLWidgets WebEngineWidgets WebChannel Svg)

@@ -15,6 +15,7 @@ BUILD_PACKAGES=(
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-tools-dev libgl-dev
   libmpv-dev libcurl4-openssl-dev libssl-dev libpugixml-dev libzip-dev libpoppler-cpp-dev libgif-dev
   qtkeychain-qt6-dev libgtest-dev
+  libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
 )
 RUN_PACKAGES=(
   # Run: deck conversion (LibreOffice and its Python bridge), slide pictures, fonts, web-ready

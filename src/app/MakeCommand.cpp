@@ -1,6 +1,8 @@
 #include "app/MakeCommand.h"
 
+#include "app/CommandLineProgress.h"
 #include "app/ConsolePrompter.h"
+#include "autosync/AutosyncTask.h"
 #include "app/HeadlessProject.h"
 #include "generate/CaptionsFile.h"
 #include "model/FileTypes.h"
@@ -136,6 +138,20 @@ void applyGivenTimes(Project& project, TimelineSession& session, const QVector<d
     session.syncList.SortSyncList();
 }
 
+// Each slide at its first appearance in the media's picture; slides never seen stay as they are.
+void placeFromVideo(Project& project, TimelineSession& session)
+{
+    if (project.strMediaFile.isEmpty())
+        throw MakeFailure{QStringLiteral("--times video needs the talk's video: the project has no media (give --media).")};
+    AutosyncTask task(project.strMediaFile, slidesOfProject(project));
+    const TaskResult result = CommandLineProgress::run(task);
+    if (!result.succeeded())
+        throw MakeFailure{QStringLiteral("--times video: %1").arg(result.message)};
+    const int placed = applyProposals(task.proposals(), session.commands, session.syncList);
+    QTextStream(stderr) << QStringLiteral("%1 of %2 slides placed from the video.").arg(placed).arg(task.proposals().size())
+                        << Qt::endl;
+}
+
 void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompter)
 {
     // Everything named is checked before the long work starts.
@@ -224,6 +240,8 @@ void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompte
             throw MakeFailure{QStringLiteral("--times needs slides: the project has no deck.")};
         if (o.timing == MakeOptions::Timing::Auto)
             session.AutoTiming(toMs(o.firstSeconds), toMs(o.defaultSeconds));
+        else if (o.timing == MakeOptions::Timing::Video)
+            placeFromVideo(project, session);
         else
             applyGivenTimes(project, session, o.times);
     }

@@ -22,6 +22,10 @@ QString readTimes(MakeOptions& o, const QString& value)
 {
     const QString bad = QStringLiteral("--times: %1 is not a number of seconds (0 or more)");
     o.timesGiven = true;
+    if (value == QLatin1String("video")) {
+        o.timing = MakeOptions::Timing::Video;
+        return {};
+    }
     if (value == QLatin1String("auto") || value.startsWith(QLatin1String("auto:"))) {
         o.timing = MakeOptions::Timing::Auto;
         if (value == QLatin1String("auto"))
@@ -129,10 +133,12 @@ QString MakeUsageText()
     return QStringLiteral(
         "  kalvio make PROJECT.nct [--media FILE] [--deck FILE]\n"
         "              [--item SECONDS FILE_OR_URL]... [--add FILE_OR_URL]...\n"
-        "              [--times auto[:FIRST,DEFAULT] | --times S1,S2,...] [--template NAME]\n"
+        "              [--times auto[:FIRST,DEFAULT] | --times S1,S2,... | --times video]\n"
+        "              [--template NAME]\n"
         "              [--title TEXT] [--presenter TEXT] [--intro TEXT] [--logo FILE]\n"
         "              [--captions FILE.vtt|FILE.srt]\n"
-        "                            build or extend a project through the import routes and save it\n");
+        "                            build or extend a project through the import routes and save it;\n"
+        "                            --times video places each slide where it first appears in the video\n");
 }
 
 } // namespace kalvio

@@ -19,8 +19,9 @@ struct MakeOptions {
         bool operator==(const Item&) const = default;
     };
     QVector<Item> items; // files and web addresses synchronized at their seconds, in order
-    // --times: automatic timing from the deck's advance times, or the given seconds in slide order.
-    enum class Timing { Auto, Given };
+    // --times: automatic timing from the deck's advance times, the given seconds in slide order,
+    // or each slide at its first appearance in the media's picture.
+    enum class Timing { Auto, Given, Video };
     bool timesGiven = false;
     Timing timing = Timing::Auto;
     double firstSeconds = 0.0;   // auto: start of the first slide

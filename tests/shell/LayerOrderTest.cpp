@@ -1,10 +1,10 @@
 // The folders of src/ form layers; a folder may include its own headers and those of the layers
 // below it, never one above. From the bottom:
 //
-//   util < model < {resources, timeline, templates, generate, publish, projectfile} < shell
+//   util < model < {resources, timeline, templates, generate, publish, projectfile, autosync} < shell
 //        < platform < ui < app
 //
-// The six subsystem folders share one layer: they may include each other (the project files
+// The seven subsystem folders share one layer: they may include each other (the project files
 // read decks, templates and the player), but their includes must not loop. shell holds the
 // headless side of the main window and start-up; platform the backends on real components; ui
 // the widgets; app the composition root.
@@ -24,7 +24,8 @@ const QHash<QString, int>& layerOf()
     static const QHash<QString, int> layers = {
         {QStringLiteral("util"), 0},      {QStringLiteral("model"), 1},     {QStringLiteral("resources"), 2},
         {QStringLiteral("timeline"), 2},  {QStringLiteral("templates"), 2}, {QStringLiteral("generate"), 2},
-        {QStringLiteral("publish"), 2},   {QStringLiteral("projectfile"), 2}, {QStringLiteral("shell"), 3},
+        {QStringLiteral("publish"), 2},   {QStringLiteral("projectfile"), 2}, {QStringLiteral("autosync"), 2},
+        {QStringLiteral("shell"), 3},
         {QStringLiteral("platform"), 4},  {QStringLiteral("ui"), 5},        {QStringLiteral("app"), 6},
     };
     return layers;

@@ -46,6 +46,12 @@ TEST(MakeArguments, TimesAreAutomaticOrGivenInSeconds)
     ASSERT_TRUE(given.error.isEmpty());
     EXPECT_EQ(given.options.timing, MakeOptions::Timing::Given);
     EXPECT_EQ(given.options.times, (QVector<double>{0.0, 12.5, 30.0}));
+
+    const MakeArguments video = ParseMakeArguments({"p.nct", "--times", "video"});
+    ASSERT_TRUE(video.error.isEmpty());
+    EXPECT_TRUE(video.options.timesGiven);
+    EXPECT_EQ(video.options.timing, MakeOptions::Timing::Video);
+    EXPECT_TRUE(MakeUsageText().contains(QLatin1String("--times video")));
 }
 
 TEST(MakeArguments, WrongUsageIsRefusedWithAReason)
