@@ -9,6 +9,7 @@
 #include "projectfile/TemplateSelection.h"
 #include "resources/DeckConverter.h"
 #include "timeline/MediaPlayer.h"
+#include "undo/ProjectHistory.h"
 #include "util/FileHelpers.h"
 #include "util/Prompter.h"
 
@@ -255,6 +256,8 @@ void ProjectLoader::finish(const QString& path)
         m_project.slideList.setCurrentRow(0);
     m_project.setCaption(Project::captionFor(path));
     m_project.strProjectFile = path;
+    // The opened project is where its history starts: the reading is no step to undo.
+    ProjectHistory::of(m_project).clear();
 }
 
 } // namespace kalvio

@@ -5,6 +5,7 @@
 #include "model/Project.h"
 #include "publish/PublicationBuild.h"
 #include "publish/PublicationUpload.h"
+#include "undo/ProjectHistory.h"
 #include "util/FileHelpers.h"
 #include "util/FileSystemNames.h"
 #include "util/Prompter.h"
@@ -175,6 +176,7 @@ bool PublishController::CreateFolderChecked(Prompter& prompter, const QString& p
 
 void PublishController::cmdWebBrowse_Click()
 {
+    const EditStep step(m_project, ProjectHistory::publishSettingsStep(), ProjectHistory::kPublishSettingsMerge);
     PublishPanelValues v = m_project.publishPanel.values();
     v.strWebSavePath = m_services.prompter->BrowseForFolder(QStringLiteral("Please select a Directory."));
     m_project.publishPanel.setValues(v);

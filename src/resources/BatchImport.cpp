@@ -2,6 +2,7 @@
 
 #include "model/FileTypes.h"
 #include "model/Project.h"
+#include "undo/ProjectHistory.h"
 #include "util/FileHelpers.h"
 #include "util/Prompter.h"
 
@@ -72,6 +73,7 @@ bool BatchImportForm::cmdOK_Click()
     }
     if (folder == QLatin1String("/"))
         folder.clear();
+    const EditStep step(m_project, QStringLiteral("Batch Import"));
     QDirIterator it(folder.isEmpty() ? QStringLiteral("/") : folder,
                     QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {

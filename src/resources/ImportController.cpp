@@ -4,6 +4,7 @@
 #include "model/Project.h"
 #include "resources/DeckConverter.h"
 #include "timeline/TimelineSession.h"
+#include "undo/ProjectHistory.h"
 #include "util/FileHelpers.h"
 #include "util/FileSystemNames.h"
 #include "util/Prompter.h"
@@ -138,6 +139,7 @@ bool ImportController::confirmReplace(const QString& question)
 
 void ImportController::openContentDialog(int filterIndex, const QString& presetPath, bool browseEnabled)
 {
+    const EditStep step(m_project, ContentAddController::addContentStep());
     if (m_hooks.showContentDialog)
         m_hooks.showContentDialog(contentModeOf(filterIndex), presetPath, browseEnabled);
     else
@@ -256,6 +258,8 @@ bool ImportController::importOrReplace(Material material, const QString& path)
     }
     // The dialog and the desktop hand names over as text; one that is not text is found by its bytes.
     file = resolveFileName(file);
+    const EditStep step(m_project, deck ? (replace ? QStringLiteral("Replace Deck") : QStringLiteral("Import Deck"))
+                                        : (replace ? QStringLiteral("Replace Media") : QStringLiteral("Import Media")));
     if (deck) {
         // A deck that gave no slides changed nothing: the project keeps what it had.
         if (!(replace ? ReplacePowerPointFile(file) : ImportPowerPointFile(file)))
@@ -279,6 +283,7 @@ bool ImportController::HasMediaFile() const
 
 void ImportController::ImportMediaFile(const QString& path)
 {
+    m_session.timeline.fitWhenLengthKnown();
     m_session.bridge.SetMPFile(path);
     m_project.strMediaFile = path;
     clsSlideSyn item;
@@ -313,6 +318,7 @@ void ImportController::ReplaceMediaFile(const QString& path)
 {
     if (!FileExists(path))
         return;
+    m_session.timeline.fitWhenLengthKnown();
     m_session.bridge.SetMPFile(path);
     m_project.strMediaFile = path;
     emit mediaImported(path);

@@ -1,6 +1,7 @@
 #include "resources/ResourceTreeController.h"
 
 #include "model/Project.h"
+#include "undo/ProjectHistory.h"
 #include "resources/ImportController.h"
 #include "timeline/MediaPlayer.h"
 #include "timeline/SyncListController.h"
@@ -141,6 +142,7 @@ void ResourceTreeController::deleteNode(const QString& key)
 {
     if (key.isEmpty())
         return;
+    const EditStep step(m_project, QStringLiteral("Delete"));
     SlideSynCollection& items = m_project.colSlideSyn;
     if (clsSlideSyn* item = items.findByTKey(key)) {
         if (item->intListNum >= 0) {
@@ -167,6 +169,7 @@ void ResourceTreeController::deleteNode(const QString& key)
 
 void ResourceTreeController::ResetResourceTree()
 {
+    const EditStep step(m_project, QStringLiteral("Clear Media"));
     m_project.resourceTree.ResetResourceTree();
     m_project.setModified(true);
 }

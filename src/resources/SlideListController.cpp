@@ -2,6 +2,7 @@
 
 #include "model/FileTypes.h"
 #include "model/Project.h"
+#include "undo/ProjectHistory.h"
 #include "resources/SlideView.h"
 #include "timeline/TimelineSession.h"
 #include "util/FileHelpers.h"
@@ -152,16 +153,19 @@ void SlideListController::move(int step)
 
 void SlideListController::MoveUp()
 {
+    const EditStep step(m_project, QStringLiteral("Move Up"));
     move(-1);
 }
 
 void SlideListController::MoveDown()
 {
+    const EditStep step(m_project, QStringLiteral("Move Down"));
     move(+1);
 }
 
 void SlideListController::Delete()
 {
+    const EditStep step(m_project, QStringLiteral("Delete"));
     SlideListModel& list = m_project.slideList;
     const int row = list.currentRow();
     if (row < 0) {
@@ -176,6 +180,7 @@ void SlideListController::Delete()
 
 void SlideListController::Edit()
 {
+    const EditStep step(m_project, QStringLiteral("Edit Content"));
     const int row = m_project.slideList.currentRow();
     if (row >= 0 && m_contentEditor)
         m_contentEditor(row);
@@ -183,6 +188,7 @@ void SlideListController::Edit()
 
 void SlideListController::listDoubleClicked()
 {
+    const EditStep step(m_project, SyncCommands::synchronizeStep());
     SlideListModel& list = m_project.slideList;
     m_session.commands.ListImgSyn();
     if (list.currentRow() != list.count() - 1)
@@ -192,6 +198,7 @@ void SlideListController::listDoubleClicked()
 
 void SlideListController::viewDoubleClicked()
 {
+    const EditStep step(m_project, SyncCommands::synchronizeStep());
     SlideListModel& list = m_project.slideList;
     m_session.commands.ListImgSyn();
     if (m_session.bridge.strPlayState() == QLatin1String("Playing") && list.currentRow() != list.count() - 1)

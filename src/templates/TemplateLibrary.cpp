@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 #include "templates/TemplateDescriptor.h"
+#include "undo/ProjectHistory.h"
 #include "util/FileHelpers.h"
 #include "util/Prompter.h"
 
@@ -36,6 +37,20 @@ TemplateLibrary::TemplateLibrary(Project& project, Prompter& prompter, QString p
     , m_prompter(prompter)
     , m_programDir(std::move(programDir))
 {
+    // An undone or redone choice of template: the picker frames the template the project holds.
+    connect(&ProjectHistory::of(project), &ProjectHistory::restored, this,
+            [this](const ProjectState& from, const ProjectState& to) {
+                if (from.strCurTemplate == to.strCurTemplate)
+                    return;
+                for (int i = 0; i < intTemplateCount(); ++i) {
+                    if (templateFolder(m_dirs.at(i)) == to.strCurTemplate) {
+                        m_index = static_cast<qint16>(i);
+                        showSelectionFrame();
+                        SelectTemplate(i);
+                        return;
+                    }
+                }
+            });
 }
 
 QString TemplateLibrary::libraryFolder() const
@@ -227,6 +242,7 @@ void TemplateLibrary::ImgTemplate_Click(int index)
 {
     if (index < 0 || index >= intTemplateCount())
         return;
+    const EditStep step(m_project, QStringLiteral("Choose Template"));
     m_project.strCurTemplate = templateFolder(m_dirs.at(index));
     m_index = static_cast<qint16>(index);
     showSelectionFrame();

@@ -4,6 +4,7 @@
 #include "model/TimeValues.h"
 #include "timeline/SyncCommands.h"
 #include "timeline/SyncListController.h"
+#include "undo/ProjectHistory.h"
 #include "util/FileHelpers.h"
 #include "util/Prompter.h"
 
@@ -228,6 +229,7 @@ ContentField ContentAddController::ok(const ContentForm& form)
         m_prompter.message(refusal.text, PromptButtons::Ok, refusal.icon, QString());
         return refusal.field;
     }
+    const EditStep step(m_project, isAddMode() ? addContentStep() : QStringLiteral("Edit Content"));
     const TimeParseResult parsed = ParseTime(form.time);
     const qint32 t = parsed.ok() ? parsed.ms : 0;
     if (intContentMode == ContentEditSlide) {
@@ -342,6 +344,7 @@ bool ContentAddController::addAt(double seconds, const QString& fileOrUrl, QStri
         return refuse(QStringLiteral("Hours should less then 48,Please Input again."));
     if (fileOrUrl.isEmpty()) // no file names no topic either; say what is missing
         return refuse(QStringLiteral("Please Import a File."));
+    const EditStep step(m_project, addContentStep());
     ContentForm form;
     form.file = IsWebAddress(fileOrUrl) ? fileOrUrl : QFileInfo(fileOrUrl).absoluteFilePath();
     form.topic = topic.isEmpty() ? defaultTopic(form.file) : topic;

@@ -83,6 +83,8 @@ public:
     // returned and nothing changes); else changes the project as the mode says, runs the final step
     // and returns None.
     ContentField ok(const ContentForm& form);
+    // The name of the undo step that adds an entry.
+    static QString addContentStep() { return QStringLiteral("Add Content"); }
 
     // Adds a file or address and synchronizes it at `seconds` exactly as OK in an add mode would
     // (a time under 1 ms adds it unsynchronized), with the same checks; a relative path is taken

@@ -6,6 +6,7 @@
 #include "timeline/MediaPlayer.h"
 #include "timeline/SyncListController.h"
 #include "timeline/TimelineController.h"
+#include "undo/ProjectHistory.h"
 
 namespace kalvio {
 
@@ -29,6 +30,7 @@ bool SyncCommands::rehearseTiming() const
 
 void SyncCommands::SyncAtTime(clsSlideSyn& item, qint32 t)
 {
+    const EditStep step(m_project, synchronizeStep());
     if (item.blnSyn) {
         m_timeline.placeMarker(item.intImageIndex, t);
         const int row = m_syncList.rowOfItem(item);
@@ -73,6 +75,7 @@ clsSlideSyn* SyncCommands::selectedSlideItem() const
 
 void SyncCommands::ListImgSyn()
 {
+    const EditStep step(m_project, synchronizeStep());
     if (m_timeline.playheadCentre() < 0)
         m_timeline.centrePlayheadAt(0);
     if (clsSlideSyn* item = selectedSlideItem()) {
@@ -94,6 +97,7 @@ void SyncCommands::AdvanceSlideSelection()
 
 void SyncCommands::cmdNext_Click()
 {
+    const EditStep step(m_project, synchronizeStep());
     SlideListModel& slides = m_project.slideList;
     if (slides.count() == 0) {
         m_cmdNext.setEnabled(false);
@@ -119,6 +123,7 @@ void SyncCommands::cmdNext_Click()
 void SyncCommands::dropOnTimeline(double x, bool listDragging)
 {
     if (listDragging) {
+        const EditStep step(m_project, synchronizeStep());
         if (clsSlideSyn* item = selectedSlideItem()) {
             SyncAtTime(*item, m_timeline.geometry().XToTime(x));
             m_syncList.SortSyncList();

@@ -17,6 +17,9 @@ class clsSlideSyn;
 class SyncCommands : public QObject {
     Q_OBJECT
 public:
+    // The name of the undo step of every synchronization.
+    static QString synchronizeStep() { return QStringLiteral("Synchronize"); }
+
     SyncCommands(Project& project, SettingsStore& settings, MediaPlayer& player, SyncListController& syncList,
                  TimelineController& timeline, QAction& cmdNext, QObject* parent = nullptr);
 

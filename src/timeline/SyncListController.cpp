@@ -1,6 +1,7 @@
 #include "timeline/SyncListController.h"
 
 #include "model/Project.h"
+#include "undo/ProjectHistory.h"
 #include "model/TimeValues.h"
 
 #include <QHash>
@@ -143,6 +144,7 @@ void SyncListController::UpdateLevelButtons()
 
 void SyncListController::Promote()
 {
+    const EditStep step(m_project, QStringLiteral("Promote"));
     SyncListModel& list = m_project.syncList;
     const int r = list.currentRow();
     if (r < 0)
@@ -161,6 +163,7 @@ void SyncListController::Promote()
 
 void SyncListController::Demote()
 {
+    const EditStep step(m_project, QStringLiteral("Demote"));
     SyncListModel& list = m_project.syncList;
     const int r = list.currentRow();
     if (r < 0)
@@ -179,6 +182,7 @@ void SyncListController::Demote()
 
 void SyncListController::Edit()
 {
+    const EditStep step(m_project, QStringLiteral("Edit Content"));
     const int r = m_project.syncList.currentRow();
     if (r >= 0 && m_contentEditor)
         m_contentEditor(r);
@@ -193,6 +197,7 @@ void SyncListController::hideMarkerOf(const clsSlideSyn& item)
 
 void SyncListController::Delete()
 {
+    const EditStep step(m_project, QStringLiteral("Delete Synchronization"));
     SyncListModel& list = m_project.syncList;
     const int r = list.currentRow();
     if (r < 0)

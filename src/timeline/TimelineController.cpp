@@ -4,11 +4,15 @@
 #include "model/TimeValues.h"
 #include "timeline/MediaPlayer.h"
 #include "timeline/SyncListController.h"
+#include "undo/ProjectHistory.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QUrl>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kalvio {
 
@@ -63,6 +67,10 @@ void TimelineController::itemReached(qint32 ms)
 void TimelineController::mediaLengthChanged()
 {
     updateScrollRange();
+    if (m_fitPending && m_player.mediaLength() > 0) {
+        m_fitPending = false;
+        zoomToFit();
+    }
 }
 
 void TimelineController::updateScrollRange()
@@ -156,44 +164,70 @@ void TimelineController::setZoomState(bool canZoomIn, bool canZoomOut)
     emit zoomStateChanged();
 }
 
+void TimelineController::setZoomLevel(int level)
+{
+    level = std::clamp(level, 0, TimelineGeometry::levelCount() - 1);
+    if (level != m_geometry.level()) {
+        m_geometry.setLevel(level);
+        afterZoom();
+    }
+    setZoomState(level > 0, level < TimelineGeometry::levelCount() - 1);
+}
+
 void TimelineController::ZoomTimelineIn()
 {
-    if (m_geometry.intZoomLevel <= TimelineGeometry::kMinZoom) {
-        setZoomState(false, m_canZoomOut);
-        return;
-    }
-    setZoomState(m_canZoomIn, true);
-    m_geometry.intZoomLevel /= 2;
-    afterZoom();
-    if (m_geometry.intZoomLevel == TimelineGeometry::kMinZoom)
-        setZoomState(false, m_canZoomOut);
+    setZoomLevel(m_geometry.level() - 1);
 }
 
 void TimelineController::ZoomTimelineOut()
 {
-    if (m_geometry.intZoomLevel >= 10) {
-        setZoomState(m_canZoomIn, false);
+    setZoomLevel(m_geometry.level() + 1);
+}
+
+void TimelineController::zoomAt(double x, bool in)
+{
+    const int level = m_geometry.level() + (in ? -1 : 1);
+    if (level < 0 || level >= TimelineGeometry::levelCount())
         return;
-    }
-    setZoomState(true, m_canZoomOut);
-    m_geometry.intZoomLevel *= 2;
+    // The moment under the pointer stays under it, as near as the scroll steps allow.
+    const double seconds = m_geometry.XToTime(x) / 1000.0;
+    m_geometry.setLevel(level);
+    const double start = seconds - x / m_geometry.secondWidth();
+    m_geometry.scroll = qMax(0, static_cast<int>(std::lround(start / m_geometry.scrollStepSeconds())));
     afterZoom();
-    if (m_geometry.intZoomLevel == TimelineGeometry::kMaxZoom)
-        setZoomState(m_canZoomIn, false);
+    setZoomState(level > 0, level < TimelineGeometry::levelCount() - 1);
+}
+
+void TimelineController::zoomToFit()
+{
+    const double extent = qMax(static_cast<double>(m_player.mediaLength()), static_cast<double>(m_lastItemMs));
+    if (extent <= 0)
+        return;
+    m_geometry.scroll = 0;
+    setZoomLevel(TimelineGeometry::levelShowing(extent / 1000.0));
+    // A level reached already leaves the start where it was: the whole media shows from 0.
+    setScroll(0);
+}
+
+void TimelineController::fitWhenLengthKnown()
+{
+    m_fitPending = true;
 }
 
 void TimelineController::FollowPlayer()
 {
     const double p = roundHalfEven(m_player.GetPlayerPosition());
     const double e = p / 1000.0;
-    const double s = TimelineGeometry::lngTimeStep;
-    const double z = m_geometry.intZoomLevel;
-    const double step = s / 5.0;
+    const double visible = m_geometry.visibleSeconds();
+    const double step = m_geometry.scrollStepSeconds();
+    // The page turns two seconds before the playhead reaches the right edge (less at the fine
+    // levels, whose whole window may be ten seconds).
+    const double margin = 2.0 / m_geometry.fineDivisor;
     m_playheadMs = p;
     // A player whose length is not known yet may play past the range so far.
     updateScrollRange();
-    if (e - m_geometry.scroll * step > s * z - 2)
-        setScroll(m_geometry.clampScroll(roundHalfEven((e - s * z / 2.0) / step)));
+    if (e - m_geometry.scroll * step > visible - margin)
+        setScroll(m_geometry.clampScroll(roundHalfEven((e - visible / 2.0) / step)));
     if (e - m_geometry.scroll * step < -1)
         setScroll(m_geometry.clampScroll(std::floor(e / step)));
     emit playheadMoved();
@@ -230,6 +264,11 @@ void TimelineController::pressMarker(int k, Qt::MouseButton button, Qt::Keyboard
     const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     m_drag = held == Qt::ControlModifier ? Drag::AllMarkers : Drag::OneMarker;
     m_dragMarker = k;
+    // The whole drag, however many moves it takes, is one step.
+    if (!m_dragStep) {
+        m_dragStep = true;
+        ProjectHistory::of(m_project).beginEdit(m_drag == Drag::AllMarkers ? moveAllMarkersStep() : moveMarkerStep());
+    }
     if (m_drag == Drag::AllMarkers)
         buildGroupDrag();
     markerStatus();
@@ -420,6 +459,27 @@ void TimelineController::endDrags()
     m_drag = Drag::None;
     m_group = {};
     setStatus(QString());
+    if (std::exchange(m_dragStep, false))
+        ProjectHistory::of(m_project).endEdit();
+}
+
+QString TimelineController::markerToolTip(int k) const
+{
+    const clsSlideSyn* item = m_project.colSlideSyn.findByImageIndex(static_cast<qint16>(k));
+    if (!item || !m_project.markers.isLoaded(k))
+        return QString();
+    const QString title = item->strSynTopic.isEmpty() ? m_project.markers.at(k).toolTip : item->strSynTopic;
+    QString text = QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), FormatMs(item->lngSynTime).toHtmlEscaped());
+    const QString file = item->strSynFile;
+    static const QStringList pictures = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                         QStringLiteral("gif"), QStringLiteral("bmp")};
+    const QFileInfo info(file);
+    if ((item->isSlide() || item->intPPTNum == KindImage) && pictures.contains(info.suffix().toLower()) && info.isFile()) {
+        text += QStringLiteral("<br><img src=\"%1\" width=\"%2\">")
+                    .arg(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded).toHtmlEscaped())
+                    .arg(kToolTipPictureWidth);
+    }
+    return text;
 }
 
 void TimelineController::setStatus(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeline/TimelineGeometry.h"
+#include "timeline/WaveformController.h"
 
 #include <QAction>
 #include <QObject>
@@ -22,6 +23,9 @@ class TimelineController : public QObject {
     Q_OBJECT
 public:
     enum class Drag { None, Playhead, OneMarker, AllMarkers };
+    // The names of the undo steps of marker drags.
+    static QString moveMarkerStep() { return QStringLiteral("Move Marker"); }
+    static QString moveAllMarkersStep() { return QStringLiteral("Move All Markers"); }
 
     // followTimer is the player's 200 ms timer (ImgIndTimer); cmdNext the "&Next" button.
     TimelineController(Project& project, MediaPlayer& player, SyncListController& syncList,
@@ -61,8 +65,16 @@ public:
     int scrollMaximum() const { return m_geometry.scrollMax; }
     // Takes a new length of the loaded media into the scroll range.
     void mediaLengthChanged();
+    // Zoom In and Out walk through every level (TimelineGeometry::level), the fine ones included.
     void ZoomTimelineIn();
     void ZoomTimelineOut();
+    void setZoomLevel(int level);
+    // Ctrl+wheel: one level closer (or wider) around the moment under x.
+    void zoomAt(double x, bool in);
+    // "Fit": the closest level that shows the whole media (and every item on it), from its start.
+    void zoomToFit();
+    // The next media length the player reports is fitted into the view (a media file was imported).
+    void fitWhenLengthKnown();
     void FollowPlayer();
 
     // Pointer input in scale units. A dragged marker stops at 0 and at the end of the media; a
@@ -79,6 +91,14 @@ public:
     void endDrags();
 
     QString statusText() const { return m_status; }
+
+    // The tooltip of marker k as rich text: its item's title, its time and, when the item is a
+    // picture (an image, or a slide exported as one), a small copy of it. "" for no item.
+    QString markerToolTip(int k) const;
+    static constexpr int kToolTipPictureWidth = 160;
+
+    // The waveform of the media drawn along the strip.
+    WaveformController& waveform() { return m_waveform; }
 
     // Whether Zoom In and Zoom Out can go further; zoomStateChanged() tells when either changes.
     bool canZoomIn() const { return m_canZoomIn; }
@@ -134,6 +154,9 @@ private:
     GroupDrag m_group;
     bool m_canZoomIn = true;
     bool m_canZoomOut = true;
+    bool m_dragStep = false; // a marker drag's undo step is open
+    bool m_fitPending = false;
+    WaveformController m_waveform;
 };
 
 } // namespace kalvio

@@ -3,6 +3,7 @@
 #include "timeline/AutoTiming.h"
 #include "timeline/PlayerPage.h"
 #include "model/Project.h"
+#include "undo/ProjectHistory.h"
 
 namespace kalvio {
 
@@ -29,10 +30,22 @@ TimelineSession::TimelineSession(Project& project, SettingsStore& settings, Prom
             timeline.FollowPlayer();
     });
     connect(&cmdNext, &QAction::triggered, &commands, &SyncCommands::cmdNext_Click);
+    // An undone or redone step may bring back another media file (or none): the player plays
+    // what the project holds.
+    connect(&ProjectHistory::of(project), &ProjectHistory::restored, this,
+            [this](const ProjectState& from, const ProjectState& to) {
+                if (from.strMediaFile == to.strMediaFile)
+                    return;
+                if (!to.strMediaFile.isEmpty())
+                    bridge.SetMPFile(to.strMediaFile);
+                else if (!m_backgroundPicture.isEmpty())
+                    bridge.SetMPFile(m_backgroundPicture);
+            });
 }
 
 void TimelineSession::AutoTiming(qint32 lngTime, qint32 lngDefaultTime)
 {
+    const EditStep step(m_project, QStringLiteral("Automatic Timing"));
     kalvio::AutoTiming(m_project, commands, lngTime, lngDefaultTime);
 }
 
@@ -43,6 +56,7 @@ void TimelineSession::tabChanged(int previous, int current, const QString& backg
         && bridge.strPlayState() == QLatin1String("Playing"))
         bridge.StopPlayer();
     syncList.NormalizeLevels();
+    m_backgroundPicture = backgroundPicture;
     if (current == synchronizeTab && previous != synchronizeTab)
         bridge.SetMPFile(m_project.strMediaFile.isEmpty() ? backgroundPicture : m_project.strMediaFile);
 }

@@ -46,6 +46,7 @@ public:
 
 private:
     Project& m_project;
+    QString m_backgroundPicture; // what the player shows without media, as the window last said
 };
 
 } // namespace kalvio

@@ -137,9 +137,10 @@ TEST(SynchronizeFlow, NextWhilePlayingThenDragAMarker)
 
     // The zoom buttons of the window follow the zoom commands.
     QAction* zoomIn = window.actions().action(QStringLiteral("mnuZoomIn"));
-    zoomIn->trigger(); // at factor 1: nothing but the button turning off
-    EXPECT_EQ(session.timeline.geometry().intZoomLevel, 1);
-    EXPECT_FALSE(zoomIn->isEnabled());
+    zoomIn->trigger(); // from five minutes across the strip to two and a half
+    EXPECT_EQ(session.timeline.geometry().visibleSeconds(), 150.0);
+    EXPECT_TRUE(zoomIn->isEnabled());
+    window.actions().action(QStringLiteral("mnuZoomOut"))->trigger();
     window.actions().action(QStringLiteral("mnuZoomOut"))->trigger();
     EXPECT_EQ(session.timeline.geometry().intZoomLevel, 2);
     EXPECT_TRUE(zoomIn->isEnabled());

@@ -1,10 +1,11 @@
 // The folders of src/ form layers; a folder may include its own headers and those of the layers
 // below it, never one above. From the bottom:
 //
-//   util < model < {resources, timeline, templates, generate, publish, projectfile, autosync} < shell
-//        < platform < ui < app
+//   util < model < undo < {resources, timeline, templates, generate, publish, projectfile, autosync}
+//        < shell < platform < ui < app
 //
-// The seven subsystem folders share one layer: they may include each other (the project files
+// undo holds the edit history, which the controllers of every subsystem push their steps to. The
+// seven subsystem folders share one layer: they may include each other (the project files
 // read decks, templates and the player), but their includes must not loop. shell holds the
 // headless side of the main window and start-up; platform the backends on real components; ui
 // the widgets; app the composition root.
@@ -22,11 +23,11 @@ namespace {
 const QHash<QString, int>& layerOf()
 {
     static const QHash<QString, int> layers = {
-        {QStringLiteral("util"), 0},      {QStringLiteral("model"), 1},     {QStringLiteral("resources"), 2},
-        {QStringLiteral("timeline"), 2},  {QStringLiteral("templates"), 2}, {QStringLiteral("generate"), 2},
-        {QStringLiteral("publish"), 2},   {QStringLiteral("projectfile"), 2}, {QStringLiteral("autosync"), 2},
-        {QStringLiteral("shell"), 3},
-        {QStringLiteral("platform"), 4},  {QStringLiteral("ui"), 5},        {QStringLiteral("app"), 6},
+        {QStringLiteral("util"), 0},      {QStringLiteral("model"), 1},     {QStringLiteral("undo"), 2},
+        {QStringLiteral("resources"), 3}, {QStringLiteral("timeline"), 3},  {QStringLiteral("templates"), 3},
+        {QStringLiteral("generate"), 3},  {QStringLiteral("publish"), 3},   {QStringLiteral("projectfile"), 3},
+        {QStringLiteral("autosync"), 3},  {QStringLiteral("shell"), 4},     {QStringLiteral("platform"), 5},
+        {QStringLiteral("ui"), 6},        {QStringLiteral("app"), 7},
     };
     return layers;
 }
@@ -133,6 +134,7 @@ TEST(LayerOrder, UpwardIncludesAndLoopsAreReported)
         const char* loop;
     };
     const Case cases[] = {
+        {"the history includes a controller", {{"undo/H.cpp", "#include \"timeline/SyncCommands.h\"\n"}}, "undo/H.cpp: timeline/SyncCommands.h", ""},
         {"model includes the shell", {{"model/A.h", "#include \"shell/MainActions.h\"\n"}}, "model/A.h: shell/MainActions.h", ""},
         {"core includes a widget", {{"timeline/B.cpp", "  #  include <ui/MainWindow.h>\n"}}, "timeline/B.cpp: ui/MainWindow.h", ""},
         {"platform includes the application", {{"platform/C.cpp", "#include \"app/Application.h\"\n"}}, "platform/C.cpp: app/Application.h", ""},

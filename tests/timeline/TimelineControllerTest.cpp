@@ -7,6 +7,8 @@
 #include "resources/DeckConverter.h"
 
 #include <QSignalSpy>
+#include <QImage>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -31,12 +33,29 @@ protected:
     }
 };
 
-TEST_F(TimelineTest, ZoomStopsAtOneAndSixteen)
+// Zoom In walks from five minutes across the strip down to ten seconds, with ruler labels on
+// whole seconds; Zoom Out back and on to factor 16.
+TEST_F(TimelineTest, ZoomWalksFromTenSecondsToFactorSixteen)
 {
-    timeline().ZoomTimelineIn();
-    EXPECT_EQ(timeline().geometry().intZoomLevel, 1);
+    const struct {
+        double visible;
+        const char* label1;
+    } fine[] = {{150, "0:00:15"}, {60, "0:00:06"}, {30, "0:00:03"}, {10, "0:00:01"}};
+    for (const auto& f : fine) {
+        EXPECT_TRUE(timeline().canZoomIn());
+        timeline().ZoomTimelineIn();
+        EXPECT_EQ(timeline().geometry().visibleSeconds(), f.visible);
+        EXPECT_EQ(timeline().labels().at(1), QString::fromLatin1(f.label1)) << f.visible;
+    }
     EXPECT_FALSE(timeline().canZoomIn());
+    timeline().ZoomTimelineIn();
+    EXPECT_EQ(timeline().geometry().visibleSeconds(), 10.0);
     EXPECT_TRUE(timeline().canZoomOut());
+    for (int i = 0; i < 4; ++i)
+        timeline().ZoomTimelineOut();
+    EXPECT_EQ(timeline().geometry().intZoomLevel, 1);
+    EXPECT_EQ(timeline().geometry().visibleSeconds(), 300.0);
+    EXPECT_EQ(timeline().labels().at(1), QStringLiteral("0:00:30"));
 
     for (int i = 0; i < 3; ++i)
         timeline().ZoomTimelineOut();
@@ -151,6 +170,84 @@ TEST_F(TimelineTest, ScrollRangeFollowsTheMediaAndTheZoom)
     EXPECT_EQ(timeline().scrollMaximum(), 40);
     EXPECT_EQ(timeline().geometry().scroll, 40);
     EXPECT_EQ(timeline().labels().first(), QStringLiteral("0:40:00"));
+}
+
+// Ctrl+wheel zooms one level around the moment under the pointer, which stays under it within a
+// scroll step.
+TEST_F(TimelineTest, WheelZoomKeepsTheMomentUnderThePointer)
+{
+    rig.page.durationSeconds = 3600;
+    emit rig.page.lengthChanged();
+    timeline().setScroll(10); // 10:00 to 15:00
+    const double x = 4500;    // 13:45
+    const qint32 under = timeline().geometry().XToTime(x);
+    ASSERT_EQ(under, 825000);
+    for (double visible : {150.0, 60.0, 30.0, 10.0}) {
+        const qint32 before = timeline().geometry().XToTime(x);
+        timeline().zoomAt(x, true);
+        EXPECT_EQ(timeline().geometry().visibleSeconds(), visible);
+        EXPECT_NEAR(timeline().geometry().XToTime(x), before, timeline().geometry().scrollStepSeconds() * 500 + 1)
+            << visible;
+        EXPECT_EQ(timeline().playheadTime(), 0) << "the playhead keeps its moment";
+    }
+    EXPECT_NEAR(timeline().geometry().XToTime(x), under, 30000) << "still about 13:45 after four levels";
+    EXPECT_FALSE(timeline().canZoomIn());
+    timeline().zoomAt(x, true); // no closer view: nothing moves
+    EXPECT_EQ(timeline().geometry().visibleSeconds(), 10.0);
+    const qint32 before = timeline().geometry().XToTime(x);
+    timeline().zoomAt(x, false);
+    EXPECT_EQ(timeline().geometry().visibleSeconds(), 30.0);
+    EXPECT_NEAR(timeline().geometry().XToTime(x), before, 3001);
+}
+
+// "Fit" and a newly imported media show the whole media across the strip: a 30-second clip spans
+// the width, its middle in the middle.
+TEST_F(TimelineTest, FitShowsTheWholeMediaAcrossTheStrip)
+{
+    clsSlideSyn* slide = rig.addSlide(QStringLiteral("Half way"));
+    commands().SyncAtTime(*slide, 15000);
+    timeline().fitWhenLengthKnown();
+    rig.page.durationSeconds = 30;
+    emit rig.page.lengthChanged();
+    EXPECT_EQ(timeline().geometry().visibleSeconds(), 30.0);
+    EXPECT_EQ(markerCentre(slide), 3000);
+    EXPECT_EQ(timeline().labels().last(), QStringLiteral("0:00:30"));
+    EXPECT_EQ(timeline().scrollMaximum(), 0);
+
+    // Once fitted, another length report leaves the author's zoom alone; "Fit" fits again.
+    timeline().ZoomTimelineOut();
+    emit rig.page.lengthChanged();
+    EXPECT_EQ(timeline().geometry().visibleSeconds(), 60.0);
+    rig.page.durationSeconds = 3000;
+    emit rig.page.lengthChanged();
+    timeline().setScroll(5);
+    timeline().zoomToFit();
+    EXPECT_EQ(timeline().geometry().visibleSeconds(), 4800.0);
+    EXPECT_EQ(timeline().geometry().scroll, 0);
+}
+
+// A marker's tooltip names its item, says its time and shows a small copy of a picture; texts are
+// escaped for the rich text they are shown in.
+TEST_F(TimelineTest, MarkerToolTipsShowTitleTimeAndASmallPicture)
+{
+    const QString picture = rig.dir.filePath(QStringLiteral("chart <1>.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    clsSlideSyn* chart = rig.addContent(QStringLiteral("Sales & <costs>"));
+    chart->strSynFile = picture;
+    commands().SyncAtTime(*chart, 83450);
+    clsSlideSyn* page = rig.addContent(QStringLiteral("Links"), KindUrl);
+    page->strSynFile = QStringLiteral("https://example.com/");
+    commands().SyncAtTime(*page, 90000);
+
+    const QString tip = timeline().markerToolTip(chart->intImageIndex);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("<b>Sales &amp; &lt;costs&gt;</b><br>00:01:23.450<br><img src=\"")))
+        << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("width=\"160\"")));
+    EXPECT_EQ(timeline().markerToolTip(page->intImageIndex), QStringLiteral("<b>Links</b><br>00:01:30.000"));
+    EXPECT_EQ(timeline().markerToolTip(999), QString());
 }
 
 TEST_F(TimelineTest, FollowPlayerJumpsForwardAndBack)

@@ -90,4 +90,42 @@ TEST(TimelineGeometry, RulerAndScrollBounds)
     EXPECT_TRUE(TimelineGeometry::inRulerBand(500));
 }
 
+// The levels run from ten seconds across the strip to factor 16; the existing factors keep their
+// meaning and their scroll steps, and a change of level keeps the window's start where its steps
+// allow.
+TEST(TimelineGeometry, LevelsWalkFromTenSecondsToFactorSixteen)
+{
+    TimelineGeometry g;
+    EXPECT_EQ(g.level(), 4) << "a new strip shows five minutes, as before";
+    QList<double> visible;
+    QList<double> steps;
+    for (int level = 0; level < TimelineGeometry::levelCount(); ++level) {
+        g.setLevel(level);
+        EXPECT_EQ(g.level(), level);
+        visible << g.visibleSeconds();
+        steps << g.scrollStepSeconds();
+    }
+    EXPECT_EQ(visible, (QList<double>{10, 30, 60, 150, 300, 600, 1200, 2400, 4800}));
+    EXPECT_EQ(steps, (QList<double>{2, 6, 12, 30, 60, 60, 60, 60, 60}));
+    g.setLevel(6);
+    EXPECT_EQ(g.intZoomLevel, 4);
+    EXPECT_EQ(g.fineDivisor, 1);
+
+    g.setLevel(4);
+    g.scroll = 3; // 3:00
+    g.setLevel(0);
+    EXPECT_EQ(g.windowStartSeconds(), 180.0);
+    EXPECT_EQ(g.labelText(1), QStringLiteral("0:03:01"));
+    EXPECT_EQ(g.ImgLeft(185000), 3000) << "five seconds into a ten-second window";
+    EXPECT_EQ(g.XToTime(3000), 185000);
+    g.scroll = 93; // 3:06 cannot be the start of a minute's step
+    g.setLevel(4);
+    EXPECT_EQ(g.scroll, 3);
+
+    EXPECT_EQ(TimelineGeometry::levelShowing(30.0), 1);
+    EXPECT_EQ(TimelineGeometry::levelShowing(30.5), 2);
+    EXPECT_EQ(TimelineGeometry::levelShowing(3600.0), 8);
+    EXPECT_EQ(TimelineGeometry::levelShowing(20000.0), 8) << "longer than the widest view";
+}
+
 } // namespace

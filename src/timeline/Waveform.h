@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace kalvio {
+
+// The loudness of the media's audio along the timeline: the loudest sample of every 20 ms, as a
+// fraction of full scale in 0..255. Enough to see pauses and speech at every zoom level.
+struct Waveform {
+    static constexpr int kPeaksPerSecond = 50;
+    QVector<quint8> peaks;
+
+    bool isEmpty() const { return peaks.isEmpty(); }
+    qint64 lengthMs() const { return static_cast<qint64>(peaks.size()) * 1000 / kPeaksPerSecond; }
+    // The loudest peak of [fromMs, toMs) (at least the one peak at fromMs); 0 outside the audio.
+    int peakBetween(double fromMs, double toMs) const;
+
+    bool operator==(const Waveform&) const = default;
+};
+
+// Peaks of mono signed 16-bit little-endian samples at `sampleRate` (an odd last byte is ignored).
+Waveform PeaksOfPcm(const QByteArray& pcm, int sampleRate);
+
+// The cache file's text: a header line and the peaks. ParseWaveform refuses anything else.
+QByteArray SerializeWaveform(const Waveform& waveform);
+std::optional<Waveform> ParseWaveform(const QByteArray& data);
+
+// Where the peaks of a media file are kept in `cacheFolder`: named by the file's path, size and
+// time of change, so an edited or replaced file is read again.
+QString WaveformCacheFile(const QString& cacheFolder, const QString& mediaFile);
+
+} // namespace kalvio

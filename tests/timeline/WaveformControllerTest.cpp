@@ -1,0 +1,87 @@
+// The waveform's peaks, its cache file and its background computation, with a decoder that writes
+// known samples: silence where the samples are silent, the tone where they sound.
+#include "timeline/WaveformController.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace kalvio;
+
+namespace {
+
+// One second of silence, one of a tone at half of full scale, one of silence, at the decoder's rate.
+QByteArray silenceToneSilence()
+{
+    const int rate = WaveformController::kSampleRate;
+    QByteArray pcm(3 * rate * 2, '\0');
+    for (int i = rate; i < 2 * rate; ++i) {
+        const auto v = static_cast<qint16>(std::lround(16384 * std::sin(2 * M_PI * 440.0 * i / rate)));
+        qToLittleEndian(v, pcm.data() + 2 * i);
+    }
+    return pcm;
+}
+
+} // namespace
+
+TEST(WaveformPeaks, LoudestSampleOfEvery20MsAndTheCacheTextRoundTrip)
+{
+    const Waveform w = PeaksOfPcm(silenceToneSilence(), WaveformController::kSampleRate);
+    ASSERT_EQ(w.peaks.size(), 150);
+    EXPECT_EQ(w.lengthMs(), 3000);
+    EXPECT_EQ(w.peakBetween(0, 990), 0);
+    EXPECT_NEAR(w.peakBetween(1000, 1020), 128, 1);
+    EXPECT_EQ(w.peakBetween(2000, 2990), 0);
+    EXPECT_EQ(w.peakBetween(5000, 6000), 0) << "past the end";
+
+    EXPECT_EQ(ParseWaveform(SerializeWaveform(w)), w);
+    EXPECT_FALSE(ParseWaveform(QByteArrayLiteral("not a waveform")).has_value());
+}
+
+TEST(WaveformController, ComputesInTheBackgroundOnceAndThenReadsTheCache)
+{
+    QTemporaryDir dir;
+    const QString media = dir.filePath(QStringLiteral("talk.mp4"));
+    QFile(media).open(QIODevice::WriteOnly);
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    int decodes = 0;
+    auto decoder = [&decodes](const QString&, const QString& pcmFile, TaskContext&) {
+        ++decodes;
+        QFile out(pcmFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(silenceToneSilence()) < 0)
+            return TaskResult::failure(out.errorString());
+        return TaskResult::success();
+    };
+
+    WaveformController first;
+    first.setCacheFolder(cache);
+    first.setDecoder(decoder);
+    first.follow(media);
+    ASSERT_TRUE(first.computing());
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return !first.computing(); }, 20000));
+    ASSERT_EQ(first.waveform().peaks.size(), 150);
+    EXPECT_EQ(first.waveform().peakBetween(0, 990), 0);
+    EXPECT_GE(first.waveform().peakBetween(1000, 1990), 127);
+    EXPECT_TRUE(QFile::exists(WaveformCacheFile(cache, media)));
+    EXPECT_FALSE(QFile::exists(WaveformCacheFile(cache, media) + QStringLiteral(".pcm")));
+
+    WaveformController again;
+    again.setCacheFolder(cache);
+    again.setDecoder(decoder);
+    again.follow(media);
+    EXPECT_FALSE(again.computing());
+    EXPECT_EQ(again.waveform(), first.waveform());
+    EXPECT_EQ(decodes, 1);
+
+    // A decoder that fails leaves no waveform and no cache file behind.
+    const QString other = dir.filePath(QStringLiteral("other.mp4"));
+    QFile(other).open(QIODevice::WriteOnly);
+    again.setDecoder([](const QString&, const QString&, TaskContext&) { return TaskResult::failure(QStringLiteral("no sound")); });
+    again.follow(other);
+    ASSERT_TRUE(QTest::qWaitFor([&again] { return !again.computing(); }, 20000));
+    EXPECT_TRUE(again.waveform().isEmpty());
+    EXPECT_FALSE(QFile::exists(WaveformCacheFile(cache, other)));
+}
