@@ -205,6 +205,7 @@ QByteArray projectInfoText(const Project& project)
     const udtPresenterInfo& info = project.udtPresenterInfo_;
     j.key("udtPresenterInfo");
     j.beginObject();
+    j.key("strCaptionsPath"); j.value(info.strCaptionsPath);
     j.key("strIntro"); j.value(info.strIntro);
     j.key("strLogoPath"); j.value(info.strLogoPath);
     j.key("strPresenter"); j.value(info.strPresenter);
