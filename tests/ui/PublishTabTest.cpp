@@ -225,7 +225,10 @@ TEST_F(PublishTabTest, TheProtocolBoxShowsTheKeyRowForSftpAndTakesItsPort)
     EXPECT_FALSE(keyBrowse->isHidden());
     EXPECT_EQ(mediaProtocol->currentText(), QStringLiteral("FTP")) << "the media site keeps its own";
 
-    // A project opened with SFTP shows it; the key file box writes back.
+    // A project opened with SFTP shows it; the key file box (a login box, enabled once the site is
+    // not anonymous) writes back.
+    setPanel([](PublishPanelValues& p) { p.chkWebAnonymous = false; });
+    ASSERT_TRUE(keyFile->isEnabled());
     QTest::keyClicks(keyFile, QStringLiteral("/k/id"));
     EXPECT_EQ(app->project().publishPanel.values().strWebKeyFile, QStringLiteral("/k/id"));
     setPanel([](PublishPanelValues& p) { p.strWebProtocol = QStringLiteral("FTP"); });
