@@ -171,10 +171,10 @@ TEST_F(MakeCommandTest, CaptionsAreKeptInTheProjectAndPublishedBesideTheSlidesWo
     const QJsonArray texts = QJsonDocument::fromJson(words.mid(14, words.lastIndexOf(']') - 13)).array();
     const QJsonObject o = info(project);
     ASSERT_EQ(texts.size(), times(o).size()) << words.toStdString();
-    int withWords = 0;
-    for (const QJsonValue& t : texts)
-        withWords += t.toString().isEmpty() ? 0 : 1;
-    EXPECT_EQ(withWords, texts.size()) << words.toStdString();
+    // Each slide's own words (the deck's second and third slides hold none).
+    EXPECT_TRUE(texts.at(0).toString().contains(QLatin1String("First point"))) << words.toStdString();
+    EXPECT_TRUE(texts.at(3).toString().contains(QLatin1String("Left"))) << words.toStdString();
+    EXPECT_TRUE(texts.at(5).toString().contains(QLatin1String("Hidden slide"))) << words.toStdString();
 }
 
 TEST_F(MakeCommandTest, GivenTimesLandOnTheirSlidesInSlideOrderOneTimePerSlide)
