@@ -81,30 +81,30 @@ int main(int argc, char** argv)
         out() << "the deck could not be converted (" << pictures.size() << " slides)" << Qt::endl;
         return 1;
     }
-    TalkSpec spec;
+    TalkScript script;
     std::vector<cv::Mat> grey;
     for (const QString& p : pictures) {
-        spec.slides.append(QImage(p));
+        script.slides.append(QImage(p));
         grey.push_back(readSlidePicture(p));
     }
-    spec.layout = TalkLayout::BesideCamera;
-    spec.size = QSize(1280, 720);
-    spec.framesPerSecond = 25;
-    spec.withSound = true;
-    spec.length = minutes * 60.0;
+    script.layout = TalkLayout::BesideCamera;
+    script.size = QSize(1280, 720);
+    script.framesPerSecond = 25;
+    script.withSound = true;
+    script.length = minutes * 60.0;
     // An empty screen for 4 s, then about 8 s a slide with every fifth skipped and some built.
     double at = 4.0;
-    for (int s = 0; s < count && at < spec.length - 5.0; ++s) {
+    for (int s = 0; s < count && at < script.length - 5.0; ++s) {
         if (s % 5 == 4)
             continue;
-        spec.shots.append({s, at, s % 7 == 2 ? 3 : 1, 1.5});
+        script.shots.append({s, at, s % 7 == 2 ? 3 : 1, 1.5});
         at += 6.0 + (s % 4);
     }
     const QString talk = folder + QStringLiteral("/talk-%1min.mp4").arg(minutes);
     if (!QFileInfo::exists(talk)) {
         out() << "making the talk " << talk << Qt::endl;
         QString why;
-        if (!MakeTalk(spec, talk + QStringLiteral(".part.mp4"), &why)) {
+        if (!MakeTalk(script, talk + QStringLiteral(".part.mp4"), &why)) {
             out() << why << Qt::endl;
             return 1;
         }
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         out() << "finding failed: " << found.error << Qt::endl;
         return 1;
     }
-    const QVector<double> truth = FirstAppearances(spec);
+    const QVector<double> truth = FirstAppearances(script);
     int changes = 0;
     int close = 0;
     int wrong = 0;

@@ -53,16 +53,16 @@ std::vector<cv::Mat> pictures(const QVector<QImage>& slides)
     return out;
 }
 
-TalkSpec lookAlikeTalk(TalkLayout layout)
+TalkScript lookAlikeTalk(TalkLayout layout)
 {
-    TalkSpec spec;
+    TalkScript script;
     for (int n = 0; n < 6; ++n)
-        spec.slides.append(lookAlikeSlide(n));
-    spec.layout = layout;
-    spec.length = 20.0;
+        script.slides.append(lookAlikeSlide(n));
+    script.layout = layout;
+    script.length = 20.0;
     // Two empty seconds, slide 3 skipped, slide 2 built in three parts, a step back to slide 1.
-    spec.shots = {{0, 2.0}, {1, 4.6}, {2, 7.3, 3, 1.2}, {4, 11.5}, {1, 14.2}, {5, 16.9}};
-    return spec;
+    script.shots = {{0, 2.0}, {1, 4.6}, {2, 7.3, 3, 1.2}, {4, 11.5}, {1, 14.2}, {5, 16.9}};
+    return script;
 }
 
 } // namespace
@@ -76,14 +76,14 @@ TEST(SlideFinder, PlacesLookAlikeSlidesOnScreenAndBesideACamera)
     QTemporaryDir dir;
     for (TalkLayout layout : {TalkLayout::FullFrame, TalkLayout::BesideCamera}) {
         SCOPED_TRACE(int(layout));
-        const TalkSpec spec = lookAlikeTalk(layout);
+        const TalkScript script = lookAlikeTalk(layout);
         const QString talk = dir.filePath(QStringLiteral("talk%1.mp4").arg(int(layout)));
         QString why;
-        ASSERT_TRUE(MakeTalk(spec, talk, &why)) << why.toStdString();
-        const FinderResult found = findSlides(talk, pictures(spec.slides));
+        ASSERT_TRUE(MakeTalk(script, talk, &why)) << why.toStdString();
+        const FinderResult found = findSlides(talk, pictures(script.slides));
         ASSERT_TRUE(found.ok()) << found.error.toStdString();
         EXPECT_EQ(found.wholeFrame, layout == TalkLayout::FullFrame);
-        const QVector<double> truth = FirstAppearances(spec);
+        const QVector<double> truth = FirstAppearances(script);
         ASSERT_EQ(found.slides.size(), size_t(truth.size()));
         for (int s = 0; s < truth.size(); ++s) {
             if (truth[s] < 0) {
@@ -129,13 +129,13 @@ TEST(SlideFinder, TellsWhyTheMediaCannotBeUsed)
 TEST(SlideFinder, CancelStopsTheWork)
 {
     QTemporaryDir dir;
-    TalkSpec spec = lookAlikeTalk(TalkLayout::FullFrame);
+    TalkScript script = lookAlikeTalk(TalkLayout::FullFrame);
     const QString talk = dir.filePath(QStringLiteral("talk.mp4"));
     QString why;
-    ASSERT_TRUE(MakeTalk(spec, talk, &why)) << why.toStdString();
+    ASSERT_TRUE(MakeTalk(script, talk, &why)) << why.toStdString();
     int calls = 0;
     double last = 0.0;
-    const FinderResult found = findSlides(talk, pictures(spec.slides), {}, [&](double fraction) {
+    const FinderResult found = findSlides(talk, pictures(script.slides), {}, [&](double fraction) {
         ++calls;
         last = fraction;
         return fraction < 0.25;

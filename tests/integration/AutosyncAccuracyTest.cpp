@@ -69,13 +69,13 @@ TEST(AutosyncAccuracy, MeetsTheTargetsOnRealDecksInEveryLayout)
         const QVector<QImage> slides = test::ConvertedSlides(deck.path);
         ASSERT_GE(slides.size(), 6);
         for (TalkLayout layout : deck.layouts) {
-            const TalkSpec spec = test::TypicalTalk(slides, layout);
+            const TalkScript script = test::TypicalTalk(slides, layout);
             const QString talk = dir.filePath(QStringLiteral("%1-%2.mp4").arg(QLatin1String(deck.name)).arg(int(layout)));
             QString why;
-            ASSERT_TRUE(MakeTalk(spec, talk, &why)) << why.toStdString();
+            ASSERT_TRUE(MakeTalk(script, talk, &why)) << why.toStdString();
             const FinderResult found = findSlides(talk, greyPictures(slides));
             ASSERT_TRUE(found.ok()) << found.error.toStdString();
-            const QVector<double> truth = FirstAppearances(spec);
+            const QVector<double> truth = FirstAppearances(script);
             Score score;
             for (int s = 0; s < truth.size(); ++s) {
                 const double at = found.slides[size_t(s)].seconds;

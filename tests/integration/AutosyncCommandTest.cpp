@@ -82,11 +82,11 @@ TEST_F(AutosyncCommand, PlacesEachSlideAtItsFirstAppearance)
 {
     const QVector<QImage> slides = kalvio::test::ConvertedSlides(deck);
     ASSERT_EQ(slides.size(), 7);
-    TalkSpec spec = kalvio::test::TypicalTalk(slides, TalkLayout::BesideCamera);
-    spec.withSound = true;
+    TalkScript script = kalvio::test::TypicalTalk(slides, TalkLayout::BesideCamera);
+    script.withSound = true;
     const QString talk = home.filePath(QStringLiteral("talk.mp4"));
     QString why;
-    ASSERT_TRUE(MakeTalk(spec, talk, &why)) << why.toStdString();
+    ASSERT_TRUE(MakeTalk(script, talk, &why)) << why.toStdString();
 
     const QString project = home.filePath(QStringLiteral("talk.nct"));
     const KalvioRun made = runKalvio({QStringLiteral("make"), project, QStringLiteral("--media"), talk, QStringLiteral("--deck"), deck,
@@ -95,7 +95,7 @@ TEST_F(AutosyncCommand, PlacesEachSlideAtItsFirstAppearance)
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     EXPECT_TRUE(made.err.contains("6 of 7 slides placed from the video.")) << made.err.toStdString();
     const QMap<int, int> times = slideTimes(project);
-    const QVector<double> truth = FirstAppearances(spec);
+    const QVector<double> truth = FirstAppearances(script);
     ASSERT_EQ(times.size(), truth.size());
     for (int s = 0; s < truth.size(); ++s) {
         if (truth[s] < 0)

@@ -98,11 +98,11 @@ QVector<QImage> ConvertedSlides(const QString& deck)
     return slides;
 }
 
-TalkSpec TypicalTalk(const QVector<QImage>& slides, TalkLayout layout)
+TalkScript TypicalTalk(const QVector<QImage>& slides, TalkLayout layout)
 {
-    TalkSpec spec;
-    spec.slides = slides;
-    spec.layout = layout;
+    TalkScript script;
+    script.slides = slides;
+    script.layout = layout;
     double at = 1.5;
     const int n = int(slides.size());
     for (int s = 0; s < n; ++s) {
@@ -113,15 +113,15 @@ TalkSpec TypicalTalk(const QVector<QImage>& slides, TalkLayout layout)
             shot.builds = 3;
         if (s == 5)
             shot.builds = 2;
-        spec.shots.append(shot);
+        script.shots.append(shot);
         at += 2.8 + 0.3 * (s % 3) + (shot.builds - 1) * 1.2;
         if (s == 4 && n > 6) { // a question: back to the slide before for a moment
-            spec.shots.append({s - 1 == 3 ? 2 : s - 1, at});
+            script.shots.append({s - 1 == 3 ? 2 : s - 1, at});
             at += 2.5;
         }
     }
-    spec.length = at + 1.0;
-    return spec;
+    script.length = at + 1.0;
+    return script;
 }
 
 } // namespace kalvio::test

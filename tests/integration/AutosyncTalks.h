@@ -21,6 +21,6 @@ QVector<QImage> ConvertedSlides(const QString& deck);
 // A talk over `slides` as presenters give them: an empty screen first, about three seconds a
 // slide, the third slide revealed in three builds and the sixth in two, the fourth skipped, and
 // one step back to the slide before.
-kalvio::testing::TalkSpec TypicalTalk(const QVector<QImage>& slides, kalvio::testing::TalkLayout layout);
+kalvio::testing::TalkScript TypicalTalk(const QVector<QImage>& slides, kalvio::testing::TalkLayout layout);
 
 } // namespace kalvio::test

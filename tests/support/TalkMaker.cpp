@@ -89,31 +89,31 @@ void paintFilmed(QImage& frame, const QImage& slide, double t, QRandomGenerator&
 
 } // namespace
 
-QVector<double> FirstAppearances(const TalkSpec& spec)
+QVector<double> FirstAppearances(const TalkScript& script)
 {
-    QVector<double> first(spec.slides.size(), -1.0);
-    for (const TalkShot& shot : spec.shots) {
-        if (shot.slide >= 0 && shot.slide < first.size() && first[shot.slide] < 0 && shot.seconds < spec.length)
+    QVector<double> first(script.slides.size(), -1.0);
+    for (const TalkShot& shot : script.shots) {
+        if (shot.slide >= 0 && shot.slide < first.size() && first[shot.slide] < 0 && shot.seconds < script.length)
             first[shot.slide] = shot.seconds;
     }
     return first;
 }
 
-bool MakeTalk(const TalkSpec& spec, const QString& path, QString* error)
+bool MakeTalk(const TalkScript& script, const QString& path, QString* error)
 {
-    const int w = spec.size.width();
-    const int h = spec.size.height();
+    const int w = script.size.width();
+    const int h = script.size.height();
     QStringList args = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                         QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-s"),
-                        QStringLiteral("%1x%2").arg(w).arg(h), QStringLiteral("-r"), QString::number(spec.framesPerSecond),
+                        QStringLiteral("%1x%2").arg(w).arg(h), QStringLiteral("-r"), QString::number(script.framesPerSecond),
                         QStringLiteral("-i"), QStringLiteral("pipe:0")};
-    if (spec.withSound)
+    if (script.withSound)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("sine=frequency=220:sample_rate=44100:duration=%1").arg(spec.length);
+             << QStringLiteral("sine=frequency=220:sample_rate=44100:duration=%1").arg(script.length);
     args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset") << QStringLiteral("veryfast")
          << QStringLiteral("-crf") << QStringLiteral("26") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
-         << QStringLiteral("-g") << QString::number(spec.framesPerSecond * 10);
-    if (spec.withSound)
+         << QStringLiteral("-g") << QString::number(script.framesPerSecond * 10);
+    if (script.withSound)
         args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-shortest");
     args << path;
     QProcess ffmpeg;
@@ -123,20 +123,20 @@ bool MakeTalk(const TalkSpec& spec, const QString& path, QString* error)
         return false;
     }
     QRandomGenerator noise(7);
-    const int frames = int(std::lround(spec.length * spec.framesPerSecond));
+    const int frames = int(std::lround(script.length * script.framesPerSecond));
     // The slides scaled once to where each layout puts them.
     const QRect besideArea(int(w * 0.36), int(h * 0.12), int(w * 0.6), int(h * 0.76));
     for (int i = 0; i < frames; ++i) {
-        const double t = double(i) / spec.framesPerSecond;
+        const double t = double(i) / script.framesPerSecond;
         const TalkShot* shot = nullptr;
-        for (const TalkShot& s : spec.shots) {
+        for (const TalkShot& s : script.shots) {
             if (s.seconds <= t + 1e-9)
                 shot = &s;
         }
         QImage frame(w, h, QImage::Format_RGB888);
         frame.fill(QColor(20, 20, 20));
-        const QImage slide = shot ? shownSlide(spec.slides.at(shot->slide), *shot, t) : QImage();
-        switch (spec.layout) {
+        const QImage slide = shot ? shownSlide(script.slides.at(shot->slide), *shot, t) : QImage();
+        switch (script.layout) {
         case TalkLayout::FullFrame: {
             if (!slide.isNull()) {
                 QPainter p(&frame);
@@ -159,7 +159,7 @@ bool MakeTalk(const TalkSpec& spec, const QString& path, QString* error)
             break;
         }
         case TalkLayout::FilmedScreen: {
-            QImage blank(spec.slides.value(0).size().isEmpty() ? QSize(480, 360) : spec.slides.value(0).size(),
+            QImage blank(script.slides.value(0).size().isEmpty() ? QSize(480, 360) : script.slides.value(0).size(),
                          QImage::Format_RGB888);
             blank.fill(QColor(70, 70, 80)); // the screen with the projector showing nothing
             paintFilmed(frame, slide.isNull() ? blank : slide, t, noise);

@@ -23,7 +23,7 @@ struct TalkShot {
     double buildStep = 1.5;
 };
 
-struct TalkSpec {
+struct TalkScript {
     QVector<QImage> slides;
     QVector<TalkShot> shots; // in time order; before the first one only the room is seen
     double length = 10.0;
@@ -35,10 +35,10 @@ struct TalkSpec {
 
 // Draws the talk frame by frame and encodes it with ffmpeg (H.264 in MP4): deterministic, small,
 // and with the slide changes at exactly the shots' times. False with the reason in *error.
-bool MakeTalk(const TalkSpec& spec, const QString& path, QString* error);
+bool MakeTalk(const TalkScript& script, const QString& path, QString* error);
 
 // The first time each slide is shown (-1 for a slide never shown): the truth a synchronization
 // of the talk is measured against.
-QVector<double> FirstAppearances(const TalkSpec& spec);
+QVector<double> FirstAppearances(const TalkScript& script);
 
 } // namespace kalvio::testing
