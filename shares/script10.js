@@ -6,6 +6,8 @@
   'use strict';
 
   function slideElement() {
+    // The observer below may fire while the page is still being read, before it has a body.
+    if (!document.body) return null;
     return document.querySelector('[data-slide], .slide, #slide') || document.body.firstElementChild;
   }
 

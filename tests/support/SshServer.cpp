@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -123,6 +124,22 @@ bool SshServer::ensurePasswordUser(QString* why)
         if (why)
             *why = QStringLiteral("password logins need a system user with a password, which only root may make");
         return false;
+    }
+    // The password user walks to its login folder below the temporary folder; a folder on the way
+    // that is closed to other users (a root folder of mode 0700, as some throwaway system roots
+    // have) stops it there, which is not what these tests are about.
+    for (QString folder = QDir(QDir::tempPath()).canonicalPath(); !folder.isEmpty();) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && !(st.st_mode & S_IXOTH)) {
+            if (why)
+                *why = QStringLiteral("%1 is closed to other users (mode %2), so a password user cannot reach its login "
+                                      "folder below it")
+                           .arg(folder)
+                           .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+            return false;
+        }
+        const QString parent = QFileInfo(folder).path();
+        folder = parent == folder ? QString() : parent;
     }
     const QByteArray name = passwordUser().toLocal8Bit();
     if (!getpwnam(name.constData())
