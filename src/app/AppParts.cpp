@@ -7,6 +7,7 @@
 #include "ui/ImportUi.h"
 #include "app/SampleInDocuments.h"
 #include "platform/FfmpegTranscoder.h"
+#include "platform/FfmpegWaveformDecoder.h"
 #include "ui/MainWindow.h"
 #include "ui/PublishUi.h"
 #include "ui/ShellCommands.h"
@@ -25,6 +26,9 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     , templateSelection(templates)
 {
     prompter.setOwner(window.get());
+    // The waveform under the markers: peaks decoded by ffmpeg once, kept beside the playable copies.
+    session.timeline.waveform().setDecoder(FfmpegWaveformDecoder());
+    session.timeline.waveform().setCacheFolder(DefaultPlayableCacheFolder() + QStringLiteral("/waveforms"));
     window->hostSynchronization(sync);
     QObject::connect(window.get(), &MainWindow::tabChanged, &sync, &SynchronizationUi::tabChanged);
     preview = std::make_unique<PreviewParts>(PreviewParts::Setup{&project, &settings, &prompter, &session.bridge,
@@ -69,6 +73,7 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     parts.session = &session;
     parts.sync = &sync;
     parts.versions = backends.versions;
+    parts.tasks = backends.tasks;
     if (TaskRunner* tasks = backends.tasks) {
         // The sample is made by the program itself (`kalvio sample`), beside the window.
         parts.makeSample = [tasks, executable = programDir + QStringLiteral("/kalvio")](QString* error) {

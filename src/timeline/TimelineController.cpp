@@ -67,6 +67,8 @@ void TimelineController::itemReached(qint32 ms)
 void TimelineController::mediaLengthChanged()
 {
     updateScrollRange();
+    // The player loaded other media (or none): the waveform is that of the project's media.
+    m_waveform.follow(m_project.strMediaFile);
     if (m_fitPending && m_player.mediaLength() > 0) {
         m_fitPending = false;
         zoomToFit();

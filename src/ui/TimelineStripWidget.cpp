@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace kalvio {
 
@@ -19,6 +20,10 @@ namespace {
 const QColor kRulerColour(0, 0, 128);
 constexpr double kPlayheadTwipsW = 150, kPlayheadTwipsH = 165;
 constexpr double kMarkerTwipsW = 75, kMarkerTwipsH = 300;
+// The waveform fills the band between the base line and the scroll bar, behind the markers.
+const QColor kWaveformColour(150, 180, 220);
+// One notch of a mouse wheel.
+constexpr int kWheelNotch = 120;
 
 } // namespace
 
@@ -47,6 +52,7 @@ TimelinePicture::TimelinePicture(Project& project, TimelineController& timeline,
     });
     connect(&m_timeline, &TimelineController::playheadMoved, this, qOverload<>(&QWidget::update));
     connect(&m_project.markers, &TimelineMarkers::markersChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_timeline.waveform(), &WaveformController::waveformChanged, this, qOverload<>(&QWidget::update));
 }
 
 double TimelinePicture::toUnitsX(double px) const
@@ -116,6 +122,8 @@ void TimelinePicture::paintEvent(QPaintEvent*)
         p.drawText(QPointF(r.left(), r.top() + fm.ascent()), m_timeline.labels().at(i));
     }
 
+    paintWaveform(p);
+
     // Markers below the base line.
     const double markerW = toPixelsX(m_timeline.markerWidth());
     const double markerH = toPixelsY(markerHeightUnits());
@@ -136,6 +144,39 @@ void TimelinePicture::paintEvent(QPaintEvent*)
     p.setPen(QPen(Qt::darkRed));
     p.setBrush(QColor(220, 30, 30));
     p.drawPolygon(tri, 3);
+}
+
+QRectF TimelinePicture::waveformBand() const
+{
+    const double top = toPixelsY(TimelineGeometry::kRulerY) + 1;
+    const double bottom = toPixelsY(TimelineGeometry::kScrollTop) - 1;
+    return QRectF(0, top, toPixelsX(TimelineGeometry::kRulerLength), qMax(0.0, bottom - top));
+}
+
+void TimelinePicture::paintWaveform(QPainter& p) const
+{
+    const Waveform& waveform = m_timeline.waveform().waveform();
+    const QRectF band = waveformBand();
+    if (waveform.isEmpty() || band.height() < 2)
+        return;
+    // One line per pixel column, as high as the loudest peak of the time that column covers,
+    // mirrored about the middle of the band: speech shows as a ribbon, a pause as a gap.
+    const TimelineGeometry& g = m_timeline.geometry();
+    const double middle = band.center().y();
+    const double half = band.height() / 2;
+    p.save();
+    p.setPen(QPen(kWaveformColour, 1));
+    const int columns = static_cast<int>(band.width());
+    for (int x = 0; x < columns; ++x) {
+        const double fromMs = g.XToTime(toUnitsX(x));
+        const double toMs = g.XToTime(toUnitsX(x + 1));
+        const int peak = waveform.peakBetween(fromMs, qMax(toMs, fromMs + 1));
+        if (peak == 0)
+            continue;
+        const double h = qMax(1.0, half * peak / 255.0);
+        p.drawLine(QPointF(x + 0.5, middle - h), QPointF(x + 0.5, middle + h));
+    }
+    p.restore();
 }
 
 QFont TimelinePicture::labelFont() const
@@ -231,12 +272,30 @@ void TimelinePicture::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
 }
 
+void TimelinePicture::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // Ctrl+wheel zooms around the moment under the pointer, a level per notch; a touchpad's small
+    // steps add up to a notch first.
+    m_wheel += event->angleDelta().y();
+    const double x = toUnitsX(event->position().x());
+    while (qAbs(m_wheel) >= kWheelNotch) {
+        const bool in = m_wheel > 0;
+        m_wheel -= in ? kWheelNotch : -kWheelNotch;
+        m_timeline.zoomAt(x, in);
+    }
+    event->accept();
+}
+
 bool TimelinePicture::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (const int k = markerAt(help->pos()))
-            QToolTip::showText(help->globalPos(), m_project.markers.at(k).toolTip, this);
+            QToolTip::showText(help->globalPos(), m_timeline.markerToolTip(k), this);
         else
             QToolTip::hideText();
         return true;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QPainter;
 class QScrollBar;
 
 namespace kalvio {
@@ -32,6 +33,8 @@ public:
     bool playheadAt(const QPoint& pos) const;
     // Where ruler label i (0..10) is drawn, in pixels; empty for a label that does not exist.
     QRectF labelRect(int i) const;
+    // Where the waveform of the media's sound is drawn, in pixels.
+    QRectF waveformBand() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,10 +45,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void syncPictureWidths();
+    void paintWaveform(QPainter& p) const;
     QFont labelFont() const;
     double markerHeightUnits() const;
     double playheadHeightUnits() const;
@@ -57,6 +62,7 @@ private:
     // Where a marker was grabbed, from its left edge, in scale units: the marker keeps that point
     // under the pointer rather than jumping to put its left edge there.
     double m_grabOffset = 0;
+    int m_wheel = 0; // wheel turn not yet zoomed by, in eighths of a degree
 };
 
 } // namespace kalvio

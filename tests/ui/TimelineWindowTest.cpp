@@ -13,6 +13,11 @@
 #include "util/SettingsStore.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -75,4 +80,76 @@ TEST(TimelineWindow, ScrollRangeFollowsTheMediaAndThePausedPlayheadKeepsThePlaye
     EXPECT_NEAR(timeline.playheadTime(), paused, 1.0);
     // The window shows the end of the media.
     EXPECT_LE(timeline.geometry().xOf(400000), 6000.0);
+}
+
+// The sound under the markers: a talk that is silent for four seconds and then sounds a tone shows
+// no waveform over its silence and a band over its tone, computed by ffmpeg and kept, so that the
+// next opening draws it at once. Ctrl+wheel zooms the strip; the wheel alone does not.
+TEST(TimelineWindow, TheWaveformShowsTheSilenceWhereItIsAndCtrlWheelZooms)
+{
+    QTemporaryDir dir;
+    const QString talk = dir.filePath(QStringLiteral("talk.wav"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("aevalsrc=if(lt(t\\,4)\\,0\\,0.8*sin(2*PI*440*t)):s=44100:d=8"), talk});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+
+    Project project;
+    SettingsStore settings(dir.filePath(QStringLiteral("user.conf")), dir.filePath(QStringLiteral("machine.conf")));
+    AppParts parts(project, settings, QStringLiteral(KALVIO_BINARY_DIR) + QStringLiteral("/bin"), {});
+    TimelineController& timeline = parts.session.timeline;
+    const QString cache = dir.filePath(QStringLiteral("waveforms"));
+    timeline.waveform().setCacheFolder(cache);
+    MainWindow& window = *parts.window;
+    window.loadPlayer(true);
+    window.resize(1440, 900);
+    window.show();
+    auto* picture = window.findChild<TimelinePicture*>(QStringLiteral("Picture1"));
+    ASSERT_NE(picture, nullptr);
+
+    project.strMediaFile = talk;
+    window.tabs()->setCurrentIndex(MainWindow::SynchronizeTab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parts.sync.player().duration() > 0; }, 10000));
+    timeline.zoomToFit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline.waveform().waveform().isEmpty(); }, 20000));
+    EXPECT_NEAR(timeline.waveform().waveform().lengthMs(), 8000, 100);
+
+    const QImage image = picture->grab().toImage();
+    const QRectF band = picture->waveformBand();
+    ASSERT_GT(band.height(), 10);
+    auto drawnAt = [&](double ms) {
+        const int x = static_cast<int>(picture->toPixelsX(timeline.geometry().xOf(ms)));
+        int coloured = 0;
+        for (int y = static_cast<int>(band.top()); y < static_cast<int>(band.bottom()); ++y)
+            coloured += image.pixelColor(x, y) == QColor(150, 180, 220) ? 1 : 0;
+        return coloured;
+    };
+    for (const double ms : {500.0, 2000.0, 3500.0})
+        EXPECT_EQ(drawnAt(ms), 0) << "silence at " << ms << " ms";
+    for (const double ms : {4500.0, 6000.0, 7500.0})
+        EXPECT_GT(drawnAt(ms), band.height() / 2) << "tone at " << ms << " ms";
+
+    // Kept: another strip following the same file has its waveform at once, without a decoder.
+    WaveformController again;
+    again.setCacheFolder(cache);
+    again.follow(talk);
+    EXPECT_EQ(again.waveform(), timeline.waveform().waveform());
+
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(picture->width() * 0.4, picture->height() / 2.0);
+        QWheelEvent event(at, picture->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picture, &event);
+    };
+    const int fitted = timeline.geometry().level();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(timeline.geometry().level(), fitted);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(timeline.geometry().level(), fitted + 1) << "a notch away: one level wider";
+    wheel(60, Qt::ControlModifier);
+    EXPECT_EQ(timeline.geometry().level(), fitted + 1) << "half a notch is not a level yet";
+    wheel(60, Qt::ControlModifier);
+    EXPECT_EQ(timeline.geometry().level(), fitted);
 }
