@@ -7,6 +7,7 @@
 #include "ui/SyncListBinding.h"
 #include "ui/TabPages.h"
 #include "ui/TimelineStripWidget.h"
+#include "undo/ProjectHistory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QTreeView>
+#include <QUndoStack>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -119,6 +121,23 @@ int main(int argc, char** argv)
     }
     session.timeline.release();
 
+    // Undo and redo of the Ctrl-drag of all markers, each one step that puts back every marker, the
+    // list's order and the strip, painted.
+    QUndoStack& stack = ProjectHistory::of(project).stack();
+    const int steps = stack.count();
+    stack.undo(); // the single marker's drag
+    std::vector<double> undoRedo;
+    for (int i = 0; i < 40; ++i) {
+        t.start();
+        stack.undo();
+        QApplication::processEvents();
+        undoRedo.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        t.start();
+        stack.redo();
+        QApplication::processEvents();
+        undoRedo.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+    }
+
     // FollowPlayer: steady playback, and seeks that make the window jump.
     std::vector<double> follow, jumps;
     page.report(QStringLiteral("Playing"));
@@ -139,6 +158,8 @@ int main(int argc, char** argv)
     std::printf("timeline bench: %d synchronized items, %d list rows\n", items, project.syncList.count());
     print("Ctrl-drag step, all markers + sort", stats(drag), 16);
     print("drag step, one marker + sort", stats(one), 16);
+    std::printf("%d undo steps after synchronizing and two drags\n", steps);
+    print("undo or redo of the Ctrl-drag", stats(undoRedo), 16);
     print("FollowPlayer step", stats(follow), 2);
     print("FollowPlayer step with window jump", stats(jumps), 2);
     return 0;

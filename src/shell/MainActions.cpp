@@ -32,6 +32,9 @@ constexpr CommandRow kCommands[] = {
     {"mnuFlash", "Flash", "", "", ""},
     {"mnuURL", "URL", "", "", ""},
     {"mnuExit", "&Exit", "Ctrl+E; Ctrl+Q", "", ""},
+    // Edit: the captions name the step (see setUndoState).
+    {"mnuUndo", "&Undo", "Ctrl+Z", "Undo", "Undo"},
+    {"mnuRedo", "&Redo", "Ctrl+Shift+Z; Ctrl+Y", "Redo", "Redo"},
     // View
     {"mnuViewTemplate", "&Template Tab", "Ctrl+T", "", ""},
     {"mnuViewSynchronize", "&Synchronize Tab", "", "", ""},
@@ -40,10 +43,12 @@ constexpr CommandRow kCommands[] = {
     {"mnuViewPublish", "P&ublish Tab", "Ctrl+U", "", ""},
     {"mnuZoomIn", "Zoom Timeline In", "", "Zoom In", "Zoom TimeLine In"},
     {"mnuZoomOut", "Zoom Timeline Out", "", "Zoom Out", "Zoom Timeline Out"},
+    {"mnuZoomFit", "&Fit Timeline", "Ctrl+0", "", ""},
     // Tools
     {"mnuOptions", "&Options", "", "", ""},
     {"mnuBatchImport", "&Batch Importing", "", "", ""},
     {"mnuAutoTiming", "&Automatic Timing", "", "Auto Timing", "AutoTiming Using Rehearse Timings"},
+    {"mnuSyncFromVideo", "Synchronize from &Video...", "", "", ""},
     // Help
     {"mnuHelpContents", "Tessaran Kalvio &Help", "F1", "Help", "Help"},
     {"mnuGetTemplates", "&Get more templates", "", "", ""},
@@ -78,6 +83,8 @@ constexpr std::pair<const char*, const char*> kWhatItDoes[] = {
     {"mnuNew", "Start a new, empty project"},
     {"mnuOpen", "Open a saved project file (.nct)"},
     {"mnuSave", "Save the project in its file"},
+    {"mnuUndo", "Take back the last change to the project"},
+    {"mnuRedo", "Make the change last taken back again"},
     {"cmdLoadFile", "Import the video or audio, a PowerPoint deck, pictures, pages or web addresses; "
                     "the arrow chooses the kind"},
     {"mnuViewPreview", "Show the presentation as the audience will see it"},
@@ -128,6 +135,8 @@ MainActions::MainActions(QObject* parent)
     }
     for (const QString& name : recentNames())
         make(name, QString())->setVisible(false);
+    // Nothing to undo or redo until the project's history says so.
+    setUndoState(false, QString(), false, QString());
 
     auto* separator = new QAction(this);
     separator->setObjectName(kRecentSeparator);
@@ -200,12 +209,14 @@ QVector<MenuLayout> MainActions::menus()
     file << recentNames() << kRecentSeparator << QStringLiteral("mnuExit");
     return {
         {QStringLiteral("mnuFile"), QStringLiteral("&File"), file},
+        {QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), {QStringLiteral("mnuUndo"), QStringLiteral("mnuRedo")}},
         {QStringLiteral("mnuView"), QStringLiteral("&View"),
          {QStringLiteral("mnuViewTemplate"), QStringLiteral("mnuViewSynchronize"), QStringLiteral("mnuViewProperty"),
           QStringLiteral("mnuViewPreview"), QStringLiteral("mnuViewPublish"), QStringLiteral("mnuZoomIn"),
-          QStringLiteral("mnuZoomOut")}},
+          QStringLiteral("mnuZoomOut"), QStringLiteral("mnuZoomFit")}},
         {QStringLiteral("mnuTools"), QStringLiteral("&Tools"),
-         {QStringLiteral("mnuOptions"), QStringLiteral("mnuBatchImport"), QStringLiteral("mnuAutoTiming")}},
+         {QStringLiteral("mnuOptions"), QStringLiteral("mnuBatchImport"), QStringLiteral("mnuAutoTiming"),
+          QStringLiteral("mnuSyncFromVideo")}},
         {QStringLiteral("mnuHelp"), QStringLiteral("&Help"),
          {QStringLiteral("mnuHelpContents"), QStringLiteral("mnuGetTemplates"), QStringLiteral("mnuOpenSample"),
           QStringLiteral("mnuAbout")}},
@@ -225,6 +236,8 @@ QVector<ToolButtonEntry> MainActions::toolbar1()
         {QStringLiteral("New"), QStringLiteral("mnuNew")},
         {QStringLiteral("Open"), QStringLiteral("mnuOpen")},
         {QStringLiteral("Save"), QStringLiteral("mnuSave")},
+        {QStringLiteral("Undo"), QStringLiteral("mnuUndo")},
+        {QStringLiteral("Redo"), QStringLiteral("mnuRedo")},
         {QStringLiteral("Input"), QStringLiteral("cmdLoadFile")},
         {QStringLiteral("-"), QString()},
         {QStringLiteral("Preview"), QStringLiteral("mnuViewPreview")},
@@ -289,6 +302,22 @@ bool RunInputMenuKey(const QString& key, MainActions& actions)
         return false;
     a->trigger();
     return true;
+}
+
+void MainActions::setUndoState(bool canUndo, const QString& undoStep, bool canRedo, const QString& redoStep)
+{
+    // "&Undo Move Marker": the entry says what it takes back; the button keeps its short text.
+    const auto show = [this](const char* name, const char* verb, bool enabled, const QString& step) {
+        QAction* a = action(QString::fromLatin1(name));
+        const QString caption = QString::fromLatin1(verb) + (step.isEmpty() ? QString() : QLatin1Char(' ') + step);
+        a->setEnabled(enabled);
+        a->setText(QLatin1Char('&') + caption);
+        const QString tooltip = a->toolTip();
+        const qsizetype what = tooltip.indexOf(QLatin1Char('\n'));
+        a->setToolTip(caption + (what < 0 ? QString() : tooltip.mid(what)));
+    };
+    show("mnuUndo", "Undo", canUndo, canUndo ? undoStep : QString());
+    show("mnuRedo", "Redo", canRedo, canRedo ? redoStep : QString());
 }
 
 } // namespace kalvio

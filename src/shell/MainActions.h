@@ -68,6 +68,9 @@ public:
     void setPlayerKind(bool windowsMedia);
     // Zoom In and Zoom Out, in the View menu and on the zoom tool bar.
     void setZoomState(bool canZoomIn, bool canZoomOut);
+    // Undo and Redo are enabled when there is a step to take back or make again, and their
+    // captions name it ("&Undo Move Marker"); an empty name leaves the bare verb.
+    void setUndoState(bool canUndo, const QString& undoStep, bool canRedo, const QString& redoStep);
 
     // The recent-project entries of the File menu: entry n shows the path of the remembered
     // project n (its caption and data) and the others are hidden, so a missing file leaves a gap;

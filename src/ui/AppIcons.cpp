@@ -43,6 +43,8 @@ QIcon toolbar(const QString& key)
         {QStringLiteral("New"), {"document-new", "new"}},
         {QStringLiteral("Open"), {"document-open", "open"}},
         {QStringLiteral("Save"), {"document-save", "save"}},
+        {QStringLiteral("Undo"), {"edit-undo", "undo"}},
+        {QStringLiteral("Redo"), {"edit-redo", "redo"}},
         {QStringLiteral("Input"), {"document-import", "import"}},
         {QStringLiteral("Preview"), {"document-print-preview", "preview"}},
         {QStringLiteral("Media"), {"", "windowsmedia"}},

@@ -6,6 +6,10 @@
 #include "shell/MainActions.h"
 #include "shell/OptionsController.h"
 #include "timeline/TimelineSession.h"
+#include "undo/ProjectHistory.h"
+#include "autosync/VideoSync.h"
+#include "ui/AutosyncDialog.h"
+#include "util/Task.h"
 #include "ui/AboutWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/ImportUi.h"
@@ -16,6 +20,7 @@
 #include "util/Prompter.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcShellCommands, "kalvio.shell.commands")
@@ -50,9 +55,13 @@ void ShellCommands::bind(MainActions& actions)
         {"mnuExit", &ShellCommands::exitApp},
         {"mnuZoomIn", &ShellCommands::zoomIn},
         {"mnuZoomOut", &ShellCommands::zoomOut},
+        {"mnuZoomFit", &ShellCommands::zoomToFit},
+        {"mnuUndo", &ShellCommands::undo},
+        {"mnuRedo", &ShellCommands::redo},
         {"mnuOptions", &ShellCommands::options},
         {"mnuBatchImport", &ShellCommands::batchImport},
         {"mnuAutoTiming", &ShellCommands::autoTiming},
+        {"mnuSyncFromVideo", &ShellCommands::synchronizeFromVideo},
         {"mnuGetTemplates", &ShellCommands::getMoreTemplates},
         {"mnuAbout", &ShellCommands::about},
         {"mnuOpenSample", &ShellCommands::openSample},
@@ -91,6 +100,29 @@ void ShellCommands::bind(MainActions& actions)
         QAction* entry = actions.action(QStringLiteral("mnuRecent%1").arg(i));
         actions.handle(entry->objectName(), this, [this, entry] { openRecent(entry->data().toString()); });
     }
+
+    // Undo and Redo follow the project's history: enabled when there is a step, named after it.
+    QUndoStack& stack = ProjectHistory::of(m_project).stack();
+    auto undoState = [&actions, &stack] {
+        actions.setUndoState(stack.canUndo(), stack.undoText(), stack.canRedo(), stack.redoText());
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, undoState);
+    connect(&stack, &QUndoStack::cleanChanged, this, undoState);
+    connect(&stack, &QUndoStack::canUndoChanged, this, undoState);
+    connect(&stack, &QUndoStack::canRedoChanged, this, undoState);
+    undoState();
+
+    // Synchronizing from the video needs the talk's video and the deck's slides; the Tools menu
+    // tells whether the project has them each time it opens.
+    QAction* fromVideo = actions.action(QStringLiteral("mnuSyncFromVideo"));
+    auto videoState = [this, fromVideo] { fromVideo->setEnabled(VideoSyncController::whyNot(m_project).isEmpty()); };
+    connect(&stack, &QUndoStack::indexChanged, this, videoState);
+    connect(&m_project, &Project::captionChanged, this, videoState); // a project opened or begun
+    if (m_parts.window) {
+        if (auto* tools = m_parts.window->findChild<QMenu*>(QStringLiteral("mnuTools")))
+            connect(tools, &QMenu::aboutToShow, this, videoState);
+    }
+    videoState();
 
     if (TimelineSession* session = m_parts.session) {
         auto zoomState = [&actions, session] {
@@ -203,6 +235,53 @@ void ShellCommands::zoomOut()
         m_parts.session->timeline.ZoomTimelineOut();
     else
         waiting("Zoom Timeline Out");
+}
+
+void ShellCommands::zoomToFit()
+{
+    if (m_parts.session)
+        m_parts.session->timeline.zoomToFit();
+    else
+        waiting("Fit Timeline");
+}
+
+void ShellCommands::undo()
+{
+    if (!inTheMiddleOfAnEdit())
+        ProjectHistory::of(m_project).stack().undo();
+}
+
+void ShellCommands::redo()
+{
+    if (!inTheMiddleOfAnEdit())
+        ProjectHistory::of(m_project).stack().redo();
+}
+
+bool ShellCommands::inTheMiddleOfAnEdit() const
+{
+    // A marker or the playhead held by the mouse: the step of the drag is not recorded yet.
+    if (m_parts.session && m_parts.session->timeline.dragState() != TimelineController::Drag::None)
+        return true;
+    return ProjectHistory::of(m_project).editing();
+}
+
+void ShellCommands::synchronizeFromVideo()
+{
+    if (!m_parts.session) {
+        waiting("Synchronize from Video");
+        return;
+    }
+    TimelineSession& session = *m_parts.session;
+    VideoSyncController controller(m_project, session.commands, session.syncList, m_prompter);
+    TaskRunner own;
+    TaskRunner& runner = m_parts.tasks ? *m_parts.tasks : own;
+    const auto found = controller.find([&runner](const std::shared_ptr<Task>& task) { return runner.runAndWait(task); });
+    if (!found)
+        return;
+    AutosyncDialog review(*found, m_parts.window);
+    if (review.exec() != QDialog::Accepted)
+        return;
+    controller.accept(review.proposals());
 }
 
 void ShellCommands::options()

@@ -21,6 +21,7 @@ class ProjectCommands;
 class Prompter;
 class SettingsStore;
 class SynchronizationUi;
+class TaskRunner;
 class TimelineSession;
 
 // The handlers of the main window's commands. The shell's own commands (Exit, Options, Help,
@@ -38,6 +39,7 @@ public:
         SynchronizationUi* sync = nullptr;                 // the automatic timing dialog
         const ComponentVersionProbe* versions = nullptr;  // what the about window shows
         ImportUi* import = nullptr;                        // import, resource tree, batch import
+        TaskRunner* tasks = nullptr;                       // long work, with its progress over the window
         // Makes (or finds) the sample presentation; returns its project file, or "" with the reason
         // in `error` ("" when the author stopped it).
         std::function<QString(QString* error)> makeSample;
@@ -71,9 +73,17 @@ public:
     void exitApp();
     void zoomIn();
     void zoomOut();
+    // View > "&Fit Timeline": the whole media across the strip.
+    void zoomToFit();
+    // Edit > Undo and Redo: the project's history one step back or forward.
+    void undo();
+    void redo();
+    bool inTheMiddleOfAnEdit() const;
     void options();
     void batchImport();
     void autoTiming();
+    // Tools > "Synchronize from Video...": the slides found in the video, reviewed, then placed.
+    void synchronizeFromVideo();
     void help(const QString& topic);
     void getMoreTemplates();
     void about();

@@ -30,6 +30,9 @@ TEST(MainActions, OneActionPerCommandWithItsTexts)
         {"mnuViewPublish", "P&ublish Tab", "Ctrl+U", "", ""},
         {"mnuZoomIn", "Zoom Timeline In", "", "Zoom In", "Zoom TimeLine In"},
         {"mnuZoomOut", "Zoom Timeline Out", "", "Zoom Out", "Zoom Timeline Out"},
+        {"mnuZoomFit", "&Fit Timeline", "Ctrl+0", "", ""},
+        {"mnuUndo", "&Undo", "Ctrl+Z", "Undo", "Undo"},
+        {"mnuRedo", "&Redo", "Ctrl+Shift+Z; Ctrl+Y", "Redo", "Redo"},
         {"mnuAutoTiming", "&Automatic Timing", "", "Auto Timing", "AutoTiming Using Rehearse Timings"},
         {"mnuHelpContents", "Tessaran Kalvio &Help", "F1", "Help", "Help"},
         {"cmdLoadFile", "Load  Files", "", "Import", "Import Media files"},
@@ -87,6 +90,31 @@ TEST(MainActions, OneActionPerCommandWithItsTexts)
               QStringLiteral("Windows Media\nPlay the project's media with the Windows Media player (starts a new project)"));
     // The View menu and the zoom tool bar show the same two zoom actions.
     EXPECT_EQ(MainActions::toolbar2()[0].command, QStringLiteral("mnuZoomIn"));
+}
+
+// Undo and Redo start disabled and name the step they would take back or make again, in the menu
+// and on the first line of the button's tooltip; the button keeps its short text.
+TEST(MainActions, UndoAndRedoNameTheirStep)
+{
+    MainActions actions;
+    QAction* undo = actions.action(QStringLiteral("mnuUndo"));
+    QAction* redo = actions.action(QStringLiteral("mnuRedo"));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    actions.setUndoState(true, QStringLiteral("Move Marker"), true, QStringLiteral("Edit Title"));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo Move Marker"));
+    EXPECT_EQ(undo->iconText(), QStringLiteral("Undo"));
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo Move Marker\nTake back the last change to the project"));
+    EXPECT_EQ(redo->text(), QStringLiteral("&Redo Edit Title"));
+
+    // Nothing to redo: the bare verb, whatever name came with it.
+    actions.setUndoState(true, QStringLiteral("Demote"), false, QStringLiteral("Edit Title"));
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo Demote"));
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), QStringLiteral("&Redo"));
+    EXPECT_EQ(redo->toolTip(), QStringLiteral("Redo\nMake the change last taken back again"));
 }
 
 TEST(MainActions, HandlersRunOnceAndAreReplacedNotAdded)

@@ -111,11 +111,13 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryWithItsCaptionShortcutAndOrder)
           QStringLiteral("  Flash"), QStringLiteral("  URL"), QStringLiteral("-"),
           // Only the recent project whose file exists is listed.
           kept, QStringLiteral("-"), QStringLiteral("&Exit\tCtrl+E")}},
+        {"&Edit", {QStringLiteral("&Undo\tCtrl+Z"), QStringLiteral("&Redo\tCtrl+Shift+Z")}},
         {"&View",
          {QStringLiteral("&Template Tab\tCtrl+T"), QStringLiteral("&Synchronize Tab"), QStringLiteral("P&roperty Tab"),
           QStringLiteral("&Preview Tab\tCtrl+P"), QStringLiteral("P&ublish Tab\tCtrl+U"), QStringLiteral("Zoom Timeline In"),
-          QStringLiteral("Zoom Timeline Out")}},
-        {"&Tools", {QStringLiteral("&Options"), QStringLiteral("&Batch Importing"), QStringLiteral("&Automatic Timing")}},
+          QStringLiteral("Zoom Timeline Out"), QStringLiteral("&Fit Timeline\tCtrl+0")}},
+        {"&Tools", {QStringLiteral("&Options"), QStringLiteral("&Batch Importing"), QStringLiteral("&Automatic Timing"),
+                    QStringLiteral("Synchronize from &Video...")}},
         {"&Help", {QStringLiteral("Tessaran Kalvio &Help\tF1"), QStringLiteral("&Get more templates"),
                    QStringLiteral("Open &Sample Presentation"), QStringLiteral("&About Kalvio")}},
     };
@@ -155,7 +157,8 @@ TEST_F(MainWindowTest, ToolbarsHoldTheirButtonsTooltipsSeparatorsAndTheInputMenu
         EXPECT_FALSE(a->icon().isNull()) << button->objectName().toStdString();
     }
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("-"), QStringLiteral("New=New project"), QStringLiteral("Open=Open Project"),
-                                    QStringLiteral("Save=Save Project"), QStringLiteral("Input=Import Media files"),
+                                    QStringLiteral("Save=Save Project"), QStringLiteral("Undo=Undo"), QStringLiteral("Redo=Redo"),
+                                    QStringLiteral("Input=Import Media files"),
                                     QStringLiteral("-"), QStringLiteral("Preview=Preview "), QStringLiteral("Media=Windows Media"),
                                     QStringLiteral("Real=Real Media"),
                                     QStringLiteral("Autotiming=AutoTiming Using Rehearse Timings"), QStringLiteral("Help=Help"),
