@@ -159,8 +159,11 @@ for (const browserName of BROWSERS) {
         // A slide picture's alternative text: its topic and its words.
         await page.evaluate(() => Kalvio.goToItem(0));
         const frame = () => page.frames().find((f) => /\/pptview\.htm$/.test(f.url()));
-        assert.equal(await until(() => frame().evaluate(() => document.getElementById('slideImage').alt), 'the picture\'s text'),
-          'Welcome to "Kalvio". One video, many slides');
+        // The topic comes first; the slide's words follow once they are read.
+        const alt = () => frame().evaluate(() => document.getElementById('slideImage').alt);
+        const words = 'Welcome to "Kalvio". One video, many slides';
+        await until(async () => (await alt()) === words, 'the picture\'s text with the slide\'s words');
+        assert.equal(await alt(), words);
 
         // Speed: the control's name, the rate of the media, kept by the browser for this page.
         assert.equal(await page.evaluate(() => document.getElementById('kvSpeed').getAttribute('aria-label')), 'Playback speed');
