@@ -66,6 +66,6 @@ int main(int argc, char** argv)
     }
     std::sort(samples.begin(), samples.end());
     out << "median " << samples[samples.size() / 2] << " ms, worst " << samples.back() << " ms over " << runs
-        << " runs (target: under 1000 ms)" << Qt::endl;
-    return samples[samples.size() / 2] < 1000 ? 0 : 1;
+        << " runs (target: under 350 ms)" << Qt::endl;
+    return samples[samples.size() / 2] < 350 ? 0 : 1;
 }

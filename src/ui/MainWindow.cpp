@@ -533,7 +533,7 @@ void MainWindow::hostSynchronization(SynchronizationUi& sync)
     m_sync = &sync;
     replacePlaceholder(ctl::name(ctl::PicVideo), sync.playerHost(nullptr));
     replacePlaceholder(ctl::name(ctl::Picture1), sync.timelinePicture(nullptr));
-    replacePlaceholder(ctl::name(ctl::WBHtml), sync.pageViewer(nullptr));
+    sync.setPageViewerPlacement([this](QWidget* viewer) { replacePlaceholder(ctl::name(ctl::WBHtml), viewer); });
     auto button = [this](const char* name) { return m_tabs->findChild<QAbstractButton*>(ctl::name(name)); };
     sync.bindSlideList(m_tabs->findChild<QAbstractItemView*>(ctl::name(ctl::List1)),
                        {button(ctl::cmdListUp), button(ctl::cmdListDown), button(ctl::cmdListDelete), button(ctl::cmdListEdit)},

@@ -9,15 +9,24 @@
 
 namespace kalvio {
 
-SlideViewWidgets::SlideViewWidgets(QLabel* picture, SlidePageViewer* viewer, QObject* parent)
+SlideViewWidgets::SlideViewWidgets(QLabel* picture, ViewerFactory makeViewer, QObject* parent)
     : QObject(parent)
     , m_picture(picture)
-    , m_viewer(viewer)
+    , m_makeViewer(std::move(makeViewer))
 {
     if (m_picture)
         m_picture->installEventFilter(this);
-    if (m_viewer)
-        connect(m_viewer, &SlidePageViewer::doubleClicked, this, &SlideViewWidgets::doubleClicked);
+}
+
+SlidePageViewer* SlideViewWidgets::ensureViewer()
+{
+    if (!m_viewer && m_makeViewer) {
+        m_viewer = m_makeViewer();
+        m_makeViewer = nullptr;
+        if (m_viewer)
+            connect(m_viewer, &SlidePageViewer::doubleClicked, this, &SlideViewWidgets::doubleClicked);
+    }
+    return m_viewer;
 }
 
 QLabel* SlideViewWidgets::picture() const
@@ -25,9 +34,9 @@ QLabel* SlideViewWidgets::picture() const
     return m_picture;
 }
 
-SlidePageViewer* SlideViewWidgets::viewer() const
+SlidePageViewer* SlideViewWidgets::viewer()
 {
-    return m_viewer;
+    return ensureViewer();
 }
 
 void SlideViewWidgets::blankPageViewer()
@@ -77,7 +86,7 @@ void SlideViewWidgets::showViewer()
 
 void SlideViewWidgets::showPageFile(const QString& path)
 {
-    if (!m_viewer || m_viewer->addressOf(path).isEmpty())
+    if (!ensureViewer() || m_viewer->addressOf(path).isEmpty())
         return;
     showViewer();
     m_viewer->navigate(path, false);
@@ -85,7 +94,7 @@ void SlideViewWidgets::showPageFile(const QString& path)
 
 void SlideViewWidgets::showInSlideFrame(const QString& fileOrAddress, const QString& framePage)
 {
-    if (!m_viewer || m_viewer->addressOf(fileOrAddress).isEmpty())
+    if (!ensureViewer() || m_viewer->addressOf(fileOrAddress).isEmpty())
         return;
     showViewer();
     m_viewer->showInSlideFrame(fileOrAddress, framePage);
@@ -93,7 +102,7 @@ void SlideViewWidgets::showInSlideFrame(const QString& fileOrAddress, const QStr
 
 void SlideViewWidgets::showFramePage(const QString& framePage)
 {
-    if (!m_viewer)
+    if (!ensureViewer())
         return;
     showViewer();
     m_viewer->navigate(framePage, true);

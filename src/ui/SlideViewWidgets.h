@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QLabel;
 
@@ -12,14 +13,18 @@ namespace kalvio {
 class SlidePageViewer;
 
 // The slide view on the window's controls: the picture ImgPPT (a stretched label with a border)
-// and the page viewer WBHtml in the same place. Double clicks on either are reported.
+// and the page viewer WBHtml in the same place. Double clicks on either are reported. The page
+// viewer is a browser, whose engine takes a while to start: it is made when a page is first shown,
+// so the window appears without waiting for it.
 class SlideViewWidgets : public QObject, public SlideView {
     Q_OBJECT
 public:
-    SlideViewWidgets(QLabel* picture, SlidePageViewer* viewer, QObject* parent = nullptr);
+    using ViewerFactory = std::function<SlidePageViewer*()>;
+    SlideViewWidgets(QLabel* picture, ViewerFactory makeViewer, QObject* parent = nullptr);
 
     QLabel* picture() const;
-    SlidePageViewer* viewer() const;
+    // The page viewer, made and put in its place on first use.
+    SlidePageViewer* viewer();
 
     void blankPageViewer() override;
     void showPicture(const QString& path) override;
@@ -36,8 +41,10 @@ protected:
 
 private:
     void showViewer();
+    SlidePageViewer* ensureViewer();
 
     QPointer<QLabel> m_picture;
+    ViewerFactory m_makeViewer;
     QPointer<SlidePageViewer> m_viewer;
 };
 

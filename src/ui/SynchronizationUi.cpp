@@ -10,6 +10,8 @@
 #include "ui/SlideViewWidgets.h"
 #include "ui/TimelineStripWidget.h"
 
+#include <utility>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -59,7 +61,13 @@ SlidePageViewer* SynchronizationUi::pageViewer(QWidget* parent)
 
 void SynchronizationUi::bindSlideList(QAbstractItemView* list, SlideListBinding::Buttons buttons, QLabel* picture)
 {
-    m_slideView = new SlideViewWidgets(picture, m_viewer, this);
+    // The page viewer is made, and put in its place, when a page is first shown.
+    m_slideView = new SlideViewWidgets(picture, [this] {
+        SlidePageViewer* viewer = pageViewer(nullptr);
+        if (m_placeViewer)
+            std::exchange(m_placeViewer, nullptr)(viewer);
+        return viewer;
+    }, this);
     m_slideList.setSlideView(m_slideView);
     connect(m_slideView, &SlideViewWidgets::doubleClicked, &m_slideList, &SlideListController::viewDoubleClicked);
     new SlideListBinding(m_project, m_slideList, list, buttons, this);

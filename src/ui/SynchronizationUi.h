@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <QPointer>
+#include <functional>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -48,6 +49,8 @@ public:
 
     // WBHtml, the slide view's page viewer.
     SlidePageViewer* pageViewer(QWidget* parent);
+    // Where the slide view puts its page viewer when it first needs it (the window's WBHtml).
+    void setPageViewerPlacement(std::function<void(QWidget*)> place) { m_placeViewer = std::move(place); }
     // The slide list List1 and its buttons, and the slide view on the picture ImgPPT and the page
     // viewer.
     void bindSlideList(QAbstractItemView* list, SlideListBinding::Buttons buttons, QLabel* picture);
@@ -83,6 +86,7 @@ private:
     QPointer<PlayerHostWidget> m_host;
     QPointer<TimelinePicture> m_picture;
     QPointer<SlidePageViewer> m_viewer;
+    std::function<void(QWidget*)> m_placeViewer;
     SlideListController m_slideList;
     QPointer<SlideViewWidgets> m_slideView;
 };

@@ -6,6 +6,7 @@
 #include "platform/GifWriter.h"
 #include "platform/OfficeDeckConverter.h"
 #include "platform/SlidePageViewer.h"
+#include "ui/SlideViewWidgets.h"
 #include "projectfile/XmlProjectFile.h"
 #include "resources/SlideListController.h"
 #include "support/ScriptedPrompter.h"
@@ -149,7 +150,11 @@ struct SlideViewRig {
         window.resize(1200, 900);
         window.show();
         window.tabs()->setCurrentIndex(MainWindow::SynchronizeTab);
-        viewer = window.findChild<SlidePageViewer*>(QStringLiteral("WBHtml"));
+        // The browser engine starts only when a page is to be shown, not with the window.
+        EXPECT_EQ(window.findChild<SlidePageViewer*>(), nullptr);
+        if (auto* view = dynamic_cast<SlideViewWidgets*>(parts.sync.slideView()))
+            viewer = view->viewer();
+        EXPECT_EQ(window.findChild<SlidePageViewer*>(QStringLiteral("WBHtml")), viewer);
         picture = window.findChild<QLabel*>(QStringLiteral("ImgPPT"));
     }
     clsSlideSyn* add(const QString& topic, qint16 kind, const QString& file)
@@ -470,7 +475,9 @@ TEST(SlideView, TheRunningProgramShowsEveryKindOfEntry)
     ASSERT_NE(window, nullptr);
     window->resize(1200, 900);
     window->tabs()->setCurrentIndex(MainWindow::SynchronizeTab);
-    auto* viewer = window->findChild<SlidePageViewer*>(QStringLiteral("WBHtml"));
+    auto* slideView = dynamic_cast<SlideViewWidgets*>(app.synchronization()->slideView());
+    ASSERT_NE(slideView, nullptr);
+    auto* viewer = slideView->viewer();
     auto* picture = window->findChild<QLabel*>(QStringLiteral("ImgPPT"));
     ASSERT_TRUE(viewer && picture);
     Project& project = app.project();

@@ -83,7 +83,12 @@ async function openBrowser(name) {
 async function openPage(browser, url) {
   const page = await browser.newPage();
   const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e && e.message || e)));
+  // Errors of the page's own scripts. Firefox also reports the driver's failed reach into a frame
+  // that is between documents ("__bidi_args" on a cross-origin object): the driver's, not the page's.
+  page.on('pageerror', (e) => {
+    const text = String(e && e.message || e);
+    if (!/__bidi_args/.test(text)) errors.push(text);
+  });
   await page.goto(url);
   await until(() => page.evaluate(() => window.Kalvio && Kalvio.state.dataLoaded && window.KalvioViewer &&
     KalvioViewer.captions.cues.length > 0), 'the page and its captions to load');
