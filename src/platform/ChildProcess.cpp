@@ -205,6 +205,43 @@ ChildProcess::Wait ChildProcess::readLine(QByteArray& line, int timeoutMs, const
     }
 }
 
+ChildProcess::Wait ChildProcess::read(QByteArray& data, qsizetype maxBytes, int timeoutMs,
+                                       const std::function<bool()>& cancelled)
+{
+    data.clear();
+    if (!m_buffer.isEmpty()) {
+        data = m_buffer.left(maxBytes);
+        m_buffer.remove(0, data.size());
+        return Wait::Done;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        if (m_out < 0)
+            return Wait::Ended;
+        if (cancelled && cancelled())
+            return Wait::Cancelled;
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return Wait::TimedOut;
+        pollfd p{m_out, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, kSliceMs)));
+        if (ready <= 0)
+            continue;
+        data.resize(maxBytes);
+        const ssize_t n = ::read(m_out, data.data(), static_cast<size_t>(maxBytes));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            data.clear();
+            closeFd(m_out);
+            continue;
+        }
+        data.resize(n);
+        return Wait::Done;
+    }
+}
+
 ChildProcess::Wait ChildProcess::waitForExit(int timeoutMs, const std::function<bool()>& cancelled, int* exitCode)
 {
     if (m_pid <= 0)

@@ -39,6 +39,9 @@ public:
     void closeInput();
     // Reads one line of the program's output (without its end). Ended when the output closed.
     Wait readLine(QByteArray& line, int timeoutMs, const std::function<bool()>& cancelled);
+    // Reads what the program has written since, at most `maxBytes`, as soon as there is any.
+    // Ended when its output has closed and all of it was read.
+    Wait read(QByteArray& data, qsizetype maxBytes, int timeoutMs, const std::function<bool()>& cancelled);
     // Waits for the program's end; `exitCode` gets its status (-1 when a signal ended it).
     Wait waitForExit(int timeoutMs, const std::function<bool()>& cancelled, int* exitCode = nullptr);
     // Ends the whole group at once and collects the program.

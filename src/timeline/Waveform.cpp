@@ -29,23 +29,90 @@ int Waveform::peakBetween(double fromMs, double toMs) const
 
 Waveform PeaksOfPcm(const QByteArray& pcm, int sampleRate)
 {
-    Waveform w;
-    if (sampleRate <= 0)
-        return w;
-    const qsizetype samples = pcm.size() / 2;
-    const double perPeak = static_cast<double>(sampleRate) / Waveform::kPeaksPerSecond;
-    const qsizetype count = static_cast<qsizetype>(std::ceil(samples / perPeak));
-    w.peaks.resize(count);
-    const auto* data = reinterpret_cast<const uchar*>(pcm.constData());
-    for (qsizetype p = 0; p < count; ++p) {
-        const qsizetype from = static_cast<qsizetype>(p * perPeak);
-        const qsizetype to = qMin(samples, static_cast<qsizetype>((p + 1) * perPeak));
-        int loudest = 0;
-        for (qsizetype s = from; s < to; ++s)
-            loudest = qMax(loudest, std::abs(static_cast<int>(qFromLittleEndian<qint16>(data + 2 * s))));
-        w.peaks[p] = static_cast<quint8>(qMin(255, (loudest * 255 + 16383) / 32767));
+    PeakMeter meter;
+    meter.start(sampleRate);
+    meter.add(pcm.constData(), pcm.size() & ~qsizetype(1));
+    return meter.finish();
+}
+
+namespace {
+
+quint8 peakByte(int loudest)
+{
+    return static_cast<quint8>(qMin(255, (loudest * 255 + 16383) / 32767));
+}
+
+} // namespace
+
+void PeakMeter::start(int sampleRate)
+{
+    *this = PeakMeter();
+    m_rate = qMax(0, sampleRate);
+    m_perPeak = static_cast<double>(m_rate) / Waveform::kPeaksPerSecond;
+    m_peakEnd = static_cast<qint64>(m_perPeak);
+}
+
+void PeakMeter::sample(int value)
+{
+    // Sample s belongs to peak p when floor(p * perPeak) <= s < floor((p + 1) * perPeak).
+    while (m_sample >= m_peakEnd) {
+        m_waveform.peaks.append(peakByte(m_loudest));
+        m_loudest = 0;
+        m_open = false;
+        m_peakEnd = static_cast<qint64>((m_waveform.peaks.size() + 1) * m_perPeak);
     }
-    return w;
+    m_loudest = qMax(m_loudest, std::abs(value));
+    m_open = true;
+    ++m_sample;
+}
+
+void PeakMeter::add(const char* data, qsizetype size)
+{
+    if (m_rate <= 0 || size <= 0)
+        return;
+    const auto* bytes = reinterpret_cast<const uchar*>(data);
+    qsizetype i = 0;
+    if (m_oddByte >= 0) {
+        const uchar pair[2] = {static_cast<uchar>(m_oddByte), bytes[0]};
+        sample(qFromLittleEndian<qint16>(pair));
+        m_oddByte = -1;
+        i = 1;
+    }
+    // Whole runs of samples within one peak at a time: the loop over a run is a plain maximum,
+    // which an hour of sound (160 million samples) needs to be.
+    const uchar* at = bytes + i;
+    qint64 left = (size - i) / 2;
+    while (left > 0) {
+        if (m_sample >= m_peakEnd) {
+            sample(qFromLittleEndian<qint16>(at));
+            at += 2;
+            --left;
+            continue;
+        }
+        const qint64 run = qMin(left, m_peakEnd - m_sample);
+        int loudest = m_loudest;
+        for (qint64 k = 0; k < run; ++k) {
+            const int v = static_cast<qint16>(static_cast<quint16>(at[2 * k] | (at[2 * k + 1] << 8)));
+            loudest = qMax(loudest, v < 0 ? -v : v);
+        }
+        m_loudest = loudest;
+        m_open = true;
+        m_sample += run;
+        at += 2 * run;
+        left -= run;
+    }
+    if ((size - i) & 1)
+        m_oddByte = bytes[size - 1];
+}
+
+Waveform PeakMeter::finish()
+{
+    if (m_open) {
+        m_waveform.peaks.append(peakByte(m_loudest));
+        m_open = false;
+        m_loudest = 0;
+    }
+    return m_waveform;
 }
 
 QByteArray SerializeWaveform(const Waveform& waveform)

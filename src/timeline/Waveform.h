@@ -24,6 +24,30 @@ struct Waveform {
 // Peaks of mono signed 16-bit little-endian samples at `sampleRate` (an odd last byte is ignored).
 Waveform PeaksOfPcm(const QByteArray& pcm, int sampleRate);
 
+// The same peaks from samples that arrive in pieces of any size (a decoder's output as it comes),
+// without keeping the samples: the rate first, then the pieces, then the waveform.
+class PeakMeter {
+public:
+    // Samples per second of what follows; 0 or less takes nothing.
+    void start(int sampleRate);
+    int sampleRate() const { return m_rate; }
+    void add(const char* data, qsizetype size);
+    // The peaks so far, the last one of whatever samples it has.
+    Waveform finish();
+
+private:
+    void sample(int value);
+
+    int m_rate = 0;
+    double m_perPeak = 0;
+    qint64 m_sample = 0;   // index of the next sample
+    qint64 m_peakEnd = 0;  // the first sample of the next peak
+    int m_loudest = 0;
+    bool m_open = false;   // the current peak has a sample
+    int m_oddByte = -1;    // the first byte of a sample split between two pieces
+    Waveform m_waveform;
+};
+
 // The cache file's text: a header line and the peaks. ParseWaveform refuses anything else.
 QByteArray SerializeWaveform(const Waveform& waveform);
 std::optional<Waveform> ParseWaveform(const QByteArray& data);

@@ -90,31 +90,14 @@ TaskResult ComputeWaveform(const WaveformController::Decoder& decoder, const QSt
     const QString folder = QFileInfo(cacheFile).absolutePath();
     if (!QDir().mkpath(folder))
         return TaskResult::failure(QStringLiteral("The folder %1 could not be made.").arg(folder));
-    const QString pcmFile = cacheFile + QStringLiteral(".pcm");
-    struct RemoveScratch {
-        QString path;
-        ~RemoveScratch() { QFile::remove(path); }
-    } scratch{pcmFile};
-    const TaskResult decoded = decoder(media, pcmFile, context);
+    PeakMeter meter;
+    const TaskResult decoded = decoder(media, meter, context);
     if (!decoded.succeeded())
         return decoded;
-
-    QFile pcm(pcmFile);
-    if (!pcm.open(QIODevice::ReadOnly))
-        return TaskResult::failure(pcm.errorString());
-    // Read in whole peaks' worth of samples, so that no peak straddles two reads.
-    constexpr qint64 bytesPerPeak = 2 * WaveformController::kSampleRate / Waveform::kPeaksPerSecond;
-    Waveform all;
-    for (;;) {
-        if (context.cancelRequested())
-            return TaskResult::cancel();
-        const QByteArray chunk = pcm.read(bytesPerPeak * 8192);
-        if (chunk.isEmpty())
-            break;
-        all.peaks += PeaksOfPcm(chunk, WaveformController::kSampleRate).peaks;
-    }
+    if (context.cancelRequested())
+        return TaskResult::cancel();
     QSaveFile out(cacheFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(SerializeWaveform(all)) < 0 || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(SerializeWaveform(meter.finish())) < 0 || !out.commit())
         return TaskResult::failure(QStringLiteral("%1 could not be written: %2").arg(cacheFile, out.errorString()));
     return TaskResult::success();
 }

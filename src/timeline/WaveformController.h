@@ -10,16 +10,15 @@
 namespace kalvio {
 
 // The waveform of the project's media for the timeline. Peaks are read from the cache when they
-// were computed before; otherwise a background task has the decoder write the audio as raw
-// samples, turns them into peaks and keeps those in the cache. Without a decoder (headless runs,
+// were computed before; otherwise a background task has the decoder feed the sound, as it decodes
+// it, to a meter of peaks (no samples are kept) and keeps the peaks in the cache. Without a decoder (headless runs,
 // tests of other parts) there is no waveform.
 class WaveformController : public QObject {
     Q_OBJECT
 public:
-    // The rate the decoder writes: mono, signed 16-bit little-endian samples.
-    static constexpr int kSampleRate = 8000;
-    // Writes the audio of `media` to `pcmFile` in the layout above, checking for cancellation.
-    using Decoder = std::function<TaskResult(const QString& media, const QString& pcmFile, TaskContext& context)>;
+    // Feeds the sound of `media` to the meter as it decodes it: meter.start(rate) once, then the
+    // samples (mono, signed 16-bit little-endian) in pieces, checking for cancellation.
+    using Decoder = std::function<TaskResult(const QString& media, PeakMeter& meter, TaskContext& context)>;
 
     explicit WaveformController(QObject* parent = nullptr);
     ~WaveformController() override;
@@ -53,8 +52,8 @@ private:
     TaskRunner m_runner;
 };
 
-// The peaks of `media` computed with `decoder` through a scratch file beside `cacheFile`, written
-// to `cacheFile` atomically. Runs on the calling thread.
+// The peaks of `media` computed with `decoder`, written to `cacheFile` atomically. Runs on the
+// calling thread.
 TaskResult ComputeWaveform(const WaveformController::Decoder& decoder, const QString& media, const QString& cacheFile,
                            TaskContext& context);
 

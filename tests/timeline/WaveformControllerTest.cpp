@@ -13,10 +13,11 @@ using namespace kalvio;
 
 namespace {
 
-// One second of silence, one of a tone at half of full scale, one of silence, at the decoder's rate.
-QByteArray silenceToneSilence()
+constexpr int kRate = 8000;
+
+// One second of silence, one of a tone at half of full scale, one of silence, at `rate`.
+QByteArray silenceToneSilence(int rate = kRate)
 {
-    const int rate = WaveformController::kSampleRate;
     QByteArray pcm(3 * rate * 2, '\0');
     for (int i = rate; i < 2 * rate; ++i) {
         const auto v = static_cast<qint16>(std::lround(16384 * std::sin(2 * M_PI * 440.0 * i / rate)));
@@ -29,7 +30,7 @@ QByteArray silenceToneSilence()
 
 TEST(WaveformPeaks, LoudestSampleOfEvery20MsAndTheCacheTextRoundTrip)
 {
-    const Waveform w = PeaksOfPcm(silenceToneSilence(), WaveformController::kSampleRate);
+    const Waveform w = PeaksOfPcm(silenceToneSilence(), kRate);
     ASSERT_EQ(w.peaks.size(), 150);
     EXPECT_EQ(w.lengthMs(), 3000);
     EXPECT_EQ(w.peakBetween(0, 990), 0);
@@ -41,6 +42,27 @@ TEST(WaveformPeaks, LoudestSampleOfEvery20MsAndTheCacheTextRoundTrip)
     EXPECT_FALSE(ParseWaveform(QByteArrayLiteral("not a waveform")).has_value());
 }
 
+// Samples that arrive in pieces of any size, a sample split between two of them included, give the
+// peaks of the whole, at rates whose 20 ms are whole samples and at one whose are not.
+TEST(WaveformPeaks, PiecesGiveThePeaksOfTheWhole)
+{
+    for (const int rate : {kRate, 22050, 44100, 11025}) {
+        const QByteArray pcm = silenceToneSilence(rate) + QByteArray(7, '\x11');
+        const Waveform whole = PeaksOfPcm(pcm, rate);
+        EXPECT_EQ(whole.peaks.size(), static_cast<qsizetype>(std::ceil((pcm.size() / 2) * 50.0 / rate))) << rate;
+        for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(4096), qsizetype(999)}) {
+            PeakMeter meter;
+            meter.start(rate);
+            for (qsizetype at = 0; at < pcm.size(); at += piece)
+                meter.add(pcm.constData() + at, qMin(piece, pcm.size() - at));
+            EXPECT_EQ(meter.finish(), whole) << rate << " Hz in pieces of " << piece;
+        }
+    }
+    PeakMeter unstarted;
+    unstarted.add("\x01\x02", 2);
+    EXPECT_TRUE(unstarted.finish().isEmpty());
+}
+
 TEST(WaveformController, ComputesInTheBackgroundOnceAndThenReadsTheCache)
 {
     QTemporaryDir dir;
@@ -48,11 +70,11 @@ TEST(WaveformController, ComputesInTheBackgroundOnceAndThenReadsTheCache)
     QFile(media).open(QIODevice::WriteOnly);
     const QString cache = dir.filePath(QStringLiteral("cache"));
     int decodes = 0;
-    auto decoder = [&decodes](const QString&, const QString& pcmFile, TaskContext&) {
+    auto decoder = [&decodes](const QString&, PeakMeter& meter, TaskContext&) {
         ++decodes;
-        QFile out(pcmFile);
-        if (!out.open(QIODevice::WriteOnly) || out.write(silenceToneSilence()) < 0)
-            return TaskResult::failure(out.errorString());
+        const QByteArray pcm = silenceToneSilence();
+        meter.start(kRate);
+        meter.add(pcm.constData(), pcm.size());
         return TaskResult::success();
     };
 
@@ -66,7 +88,6 @@ TEST(WaveformController, ComputesInTheBackgroundOnceAndThenReadsTheCache)
     EXPECT_EQ(first.waveform().peakBetween(0, 990), 0);
     EXPECT_GE(first.waveform().peakBetween(1000, 1990), 127);
     EXPECT_TRUE(QFile::exists(WaveformCacheFile(cache, media)));
-    EXPECT_FALSE(QFile::exists(WaveformCacheFile(cache, media) + QStringLiteral(".pcm")));
 
     WaveformController again;
     again.setCacheFolder(cache);
@@ -79,7 +100,7 @@ TEST(WaveformController, ComputesInTheBackgroundOnceAndThenReadsTheCache)
     // A decoder that fails leaves no waveform and no cache file behind.
     const QString other = dir.filePath(QStringLiteral("other.mp4"));
     QFile(other).open(QIODevice::WriteOnly);
-    again.setDecoder([](const QString&, const QString&, TaskContext&) { return TaskResult::failure(QStringLiteral("no sound")); });
+    again.setDecoder([](const QString&, PeakMeter&, TaskContext&) { return TaskResult::failure(QStringLiteral("no sound")); });
     again.follow(other);
     ASSERT_TRUE(QTest::qWaitFor([&again] { return !again.computing(); }, 20000));
     EXPECT_TRUE(again.waveform().isEmpty());
