@@ -171,6 +171,36 @@ void ChildProcess::closeInput()
     closeFd(m_in);
 }
 
+ChildProcess::Wait ChildProcess::fill(qsizetype maxBytes, int timeoutMs, const std::function<bool()>& cancelled)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        if (m_out < 0)
+            return Wait::Ended;
+        if (cancelled && cancelled())
+            return Wait::Cancelled;
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return Wait::TimedOut;
+        pollfd p{m_out, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, kSliceMs)));
+        if (ready <= 0)
+            continue;
+        const qsizetype had = m_buffer.size();
+        m_buffer.resize(had + maxBytes);
+        const ssize_t n = ::read(m_out, m_buffer.data() + had, static_cast<size_t>(maxBytes));
+        m_buffer.resize(had + std::max<ssize_t>(n, 0));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            closeFd(m_out);
+            continue;
+        }
+        return Wait::Done;
+    }
+}
+
 ChildProcess::Wait ChildProcess::readLine(QByteArray& line, int timeoutMs, const std::function<bool()>& cancelled)
 {
     QElapsedTimer clock;
@@ -182,26 +212,9 @@ ChildProcess::Wait ChildProcess::readLine(QByteArray& line, int timeoutMs, const
             m_buffer.remove(0, end + 1);
             return Wait::Done;
         }
-        if (m_out < 0)
-            return Wait::Ended;
-        if (cancelled && cancelled())
-            return Wait::Cancelled;
-        const qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0)
-            return Wait::TimedOut;
-        pollfd p{m_out, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, kSliceMs)));
-        if (ready <= 0)
-            continue;
-        char chunk[4096];
-        const ssize_t n = ::read(m_out, chunk, sizeof chunk);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0) {
-            closeFd(m_out);
-            continue;
-        }
-        m_buffer.append(chunk, n);
+        const Wait got = fill(4096, static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed())), cancelled);
+        if (got != Wait::Done)
+            return got;
     }
 }
 
@@ -209,37 +222,14 @@ ChildProcess::Wait ChildProcess::read(QByteArray& data, qsizetype maxBytes, int 
                                        const std::function<bool()>& cancelled)
 {
     data.clear();
-    if (!m_buffer.isEmpty()) {
-        data = m_buffer.left(maxBytes);
-        m_buffer.remove(0, data.size());
-        return Wait::Done;
+    if (m_buffer.isEmpty()) {
+        const Wait got = fill(maxBytes, timeoutMs, cancelled);
+        if (got != Wait::Done)
+            return got;
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (true) {
-        if (m_out < 0)
-            return Wait::Ended;
-        if (cancelled && cancelled())
-            return Wait::Cancelled;
-        const qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0)
-            return Wait::TimedOut;
-        pollfd p{m_out, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, kSliceMs)));
-        if (ready <= 0)
-            continue;
-        data.resize(maxBytes);
-        const ssize_t n = ::read(m_out, data.data(), static_cast<size_t>(maxBytes));
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0) {
-            data.clear();
-            closeFd(m_out);
-            continue;
-        }
-        data.resize(n);
-        return Wait::Done;
-    }
+    data = m_buffer.left(maxBytes);
+    m_buffer.remove(0, data.size());
+    return Wait::Done;
 }
 
 ChildProcess::Wait ChildProcess::waitForExit(int timeoutMs, const std::function<bool()>& cancelled, int* exitCode)

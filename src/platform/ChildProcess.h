@@ -48,6 +48,9 @@ public:
     void kill();
 
 private:
+    // Waits for more of the program's output (at most `maxBytes`) into the buffer.
+    Wait fill(qsizetype maxBytes, int timeoutMs, const std::function<bool()>& cancelled);
+
     pid_t m_pid = -1;
     int m_in = -1;
     int m_out = -1;
