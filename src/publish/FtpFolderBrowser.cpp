@@ -229,6 +229,56 @@ void FtpFolderBrowser::TreeView1_DblClick(const QModelIndex& selected)
         setTxtFtpDir(pathOf(item));
 }
 
+bool FtpFolderBrowser::cmdNewFolder_Click(const QModelIndex& selected)
+{
+    if (!m_globals.blnFtpConnected || !m_ftp) {
+        m_prompter.message(QStringLiteral("No in session!"), PromptButtons::Ok, PromptIcon::None);
+        return false;
+    }
+    QStandardItem* parent = m_tree.itemFromIndex(selected);
+    if (!parent)
+        parent = m_tree.item(0);
+    if (!parent)
+        return false;
+    QString name = QStringLiteral("New Folder");
+    if (!m_prompter.inputText(QStringLiteral("Name of the new folder in %1:").arg(parent->text()),
+                              QStringLiteral("New Folder"), name))
+        return false;
+    name = name.trimmed();
+    // One folder, named: the name is never a path that reaches elsewhere on the server.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\'))) {
+        m_prompter.message(QStringLiteral("A folder name cannot be empty, \".\", \"..\" or hold \"/\" or \"\\\"."),
+                           PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    const QString key = parent->data(KeyRole).toString();
+    QString inside = pathOf(parent);
+    if (inside.isEmpty())
+        inside = m_ftp->loginFolder();
+    const QString folder = ftpResolvePath(inside, name);
+    bool made = false;
+    network([&] { made = m_ftp->CreateFTPDirectory(folder); });
+    if (!made) {
+        ErrorOut(m_ftp->lastError(), QStringLiteral("CreateFTPDirectory"));
+        return false;
+    }
+    // The parent is listed again, open, with the new folder among its children, which is chosen.
+    QStandardItem* again = itemForKey(key);
+    if (!again)
+        return true;
+    again->removeRows(0, again->rowCount());
+    if (again->data(ImageRole).toString() == QLatin1String("closed"))
+        again->setData(QStringLiteral("open"), ImageRole);
+    if (ListRemoteFolder(key) && !m_entries.isEmpty())
+        AddFolderNodes(key);
+    if (QStandardItem* node = itemForKey(key + QLatin1Char('/') + name))
+        setTxtFtpDir(pathOf(node));
+    else
+        setTxtFtpDir(folder);
+    return true;
+}
+
 void FtpFolderBrowser::cmdOK_Click()
 {
     QString path = m_txtFtpDir;

@@ -47,6 +47,9 @@ public:
     void cmdConnect_Click();
     void TreeView1_Click(const QModelIndex& selected);
     void TreeView1_DblClick(const QModelIndex& selected);
+    // "New Folder": a folder of the name the author types, made in the selected folder (the login
+    // folder when none is selected), shown in the tree and chosen. False when none was made.
+    bool cmdNewFolder_Click(const QModelIndex& selected);
     void cmdOK_Click();
     void cmdCancel_Click();
     // The dialog goes (OK, Cancel, its close box): the connection closes and the tree empties.

@@ -66,6 +66,10 @@ FtpDirDialog::FtpDirDialog(FtpFolderBrowser& browser, QWidget* parent)
     ok->setObjectName(QStringLiteral("cmdOK"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_newFolder = new QPushButton(QStringLiteral("New Folder"), this);
+    m_newFolder->setObjectName(QStringLiteral("cmdNewFolder"));
+    m_newFolder->setToolTip(QStringLiteral("Make a folder in the selected folder on the server"));
+    m_newFolder->setAutoDefault(false);
     m_connect->setAutoDefault(false);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
@@ -78,13 +82,19 @@ FtpDirDialog::FtpDirDialog(FtpFolderBrowser& browser, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(m_tree, 1);
-    layout->addWidget(m_path);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_path, 1);
+    pathRow->addWidget(m_newFolder);
+    layout->addLayout(pathRow);
     layout->addLayout(buttons);
     setFixedSize(twipsToPixels(4290, this), twipsToPixels(5070, this));
 
     auto sourceIndex = [images](const QModelIndex& index) { return images->mapToSource(index); };
     connect(m_connect, &QPushButton::clicked, this, [this] { m_browser.cmdConnect_Click(); });
     connect(ok, &QPushButton::clicked, this, [this] { m_browser.cmdOK_Click(); });
+    connect(m_newFolder, &QPushButton::clicked, this, [this, sourceIndex] {
+        m_browser.cmdNewFolder_Click(sourceIndex(m_tree->currentIndex()));
+    });
     connect(cancel, &QPushButton::clicked, this, [this] { m_browser.cmdCancel_Click(); });
     connect(m_tree, &QTreeView::clicked, this, [this, sourceIndex](const QModelIndex& index) {
         m_browser.TreeView1_Click(sourceIndex(index));
@@ -104,6 +114,11 @@ FtpDirDialog::FtpDirDialog(FtpFolderBrowser& browser, QWidget* parent)
             m_tree->expand(m_tree->model()->index(0, 0));
         else
             m_tree->expand(parent);
+        m_newFolder->setEnabled(true);
+    });
+    connect(images, &QAbstractItemModel::modelReset, this, [this] { m_newFolder->setEnabled(false); });
+    connect(images, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_newFolder->setEnabled(m_browser.TreeView1()->rowCount() > 0);
     });
     refresh();
 }
@@ -119,6 +134,7 @@ void FtpDirDialog::refresh()
     if (m_path->text() != m_browser.txtFtpDir())
         m_path->setText(m_browser.txtFtpDir());
     m_connect->setEnabled(m_browser.cmdConnectEnabled());
+    m_newFolder->setEnabled(m_browser.TreeView1()->rowCount() > 0);
 }
 
 void FtpDirDialog::done(int result)

@@ -21,6 +21,7 @@ public:
     QTreeView* tree() const { return m_tree; }
     QLineEdit* pathBox() const { return m_path; }
     QPushButton* connectButton() const { return m_connect; }
+    QPushButton* newFolderButton() const { return m_newFolder; }
 
 protected:
     void done(int result) override;
@@ -32,6 +33,7 @@ private:
     QTreeView* m_tree = nullptr;
     QLineEdit* m_path = nullptr;
     QPushButton* m_connect = nullptr;
+    QPushButton* m_newFolder = nullptr;
     bool m_unloaded = false;
 };
 

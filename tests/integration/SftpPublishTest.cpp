@@ -11,6 +11,7 @@
 #include "support/TestMedia.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -183,7 +184,24 @@ TEST_F(SftpPublicationTest, BrowserListsTheFoldersFromTheLoginFolder)
         children.append(root->child(r)->text());
     children.sort();
     EXPECT_EQ(children, (QStringList{QStringLiteral("clips"), QStringLiteral("docs")}));
-    QStandardItem* docs = root->child(0)->text() == QLatin1String("docs") ? root->child(0) : root->child(1);
+
+    // "New Folder" in the login folder: made on the server, listed and chosen; a name that is a
+    // path is refused before anything is sent.
+    prompter.textAnswers = {{true, QStringLiteral("talks 2026")}, {true, QStringLiteral("../escape")}};
+    EXPECT_TRUE(browser.cmdNewFolder_Click(root->index()));
+    EXPECT_TRUE(QFileInfo(mediaServer.loginFolder() + QStringLiteral("/talks 2026")).isDir());
+    EXPECT_EQ(browser.txtFtpDir(), mediaServer.loginFolder() + QStringLiteral("/talks 2026"));
+    root = tree.item(0);
+    ASSERT_EQ(root->rowCount(), 3);
+    EXPECT_FALSE(browser.cmdNewFolder_Click(root->index()));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages.takeFirst().contains(QStringLiteral("folder name")));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(mediaServer.loginFolder()).path() + QStringLiteral("/escape")));
+
+    QStandardItem* docs = nullptr;
+    for (int r = 0; r < root->rowCount(); ++r)
+        docs = root->child(r)->text() == QLatin1String("docs") ? root->child(r) : docs;
+    ASSERT_NE(docs, nullptr);
     browser.TreeView1_DblClick(docs->index());
     ASSERT_EQ(docs->rowCount(), 1);
     browser.TreeView1_Click(docs->child(0)->index());

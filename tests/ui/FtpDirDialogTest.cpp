@@ -90,8 +90,10 @@ TEST_F(FtpDirDialogTest, ConnectOpenCloseAndOkFillTheWebFolderBox)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Upload Directory Browser");
     QTreeView* tree = dialog.tree();
+    EXPECT_FALSE(dialog.newFolderButton()->isEnabled()) << "no folder to make one in before Connect";
     QTest::mouseClick(dialog.connectButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.connectButton()->isEnabled());
+    EXPECT_TRUE(dialog.newFolderButton()->isEnabled());
     EXPECT_TRUE(globals.blnFtpConnected);
 
     ASSERT_EQ(captions(tree, {}), QStringList{server->host()});
