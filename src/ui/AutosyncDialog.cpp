@@ -87,7 +87,7 @@ AutosyncDialog::AutosyncDialog(QVector<SlideProposal> proposals, QWidget* parent
     layout->addWidget(summary);
     layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
-    resize(560, 480);
+    resize(760, 520);
 }
 
 QVector<SlideProposal> AutosyncDialog::proposals() const

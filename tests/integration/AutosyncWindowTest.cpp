@@ -105,6 +105,8 @@ TEST(AutosyncWindow, TheReviewPlacesTheTickedSlidesAndCancelChangesNothing)
     // The second slide unticked; the rest placed where they first appear.
     answer = [&](AutosyncDialog* review) {
         ++shown;
+        if (const QString shots = qEnvironmentVariable("KALVIO_TEST_SHOTS"); !shots.isEmpty())
+            review->grab().save(shots + QStringLiteral("/autosync-review.png"));
         QTreeWidgetItem* second = review->list()->topLevelItem(1);
         EXPECT_EQ(second->checkState(0), Qt::Checked);
         second->setCheckState(0, Qt::Unchecked);

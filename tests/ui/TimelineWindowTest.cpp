@@ -117,6 +117,8 @@ TEST(TimelineWindow, TheWaveformShowsTheSilenceWhereItIsAndCtrlWheelZooms)
     EXPECT_NEAR(timeline.waveform().waveform().lengthMs(), 8000, 100);
 
     const QImage image = picture->grab().toImage();
+    if (const QString shots = qEnvironmentVariable("KALVIO_TEST_SHOTS"); !shots.isEmpty())
+        window.grab().save(shots + QStringLiteral("/timeline-waveform.png"));
     const QRectF band = picture->waveformBand();
     ASSERT_GT(band.height(), 10);
     auto drawnAt = [&](double ms) {
