@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -434,7 +435,14 @@ TEST_F(PublicationOnTwoServers, BrowserShowsTheSitesFoldersAndFillsTheBox)
     QStandardItem* docs = root->child(0)->text() == QLatin1String("docs") ? root->child(0) : root->child(1);
     browser.TreeView1_DblClick(docs->index());
     ASSERT_EQ(docs->rowCount(), 1);
-    browser.TreeView1_Click(docs->child(0)->index());
+    // "New Folder" in the opened folder: made on the server, listed beside its sibling and chosen.
+    prompter.textAnswers = {{true, QStringLiteral("slides")}};
+    EXPECT_TRUE(browser.cmdNewFolder_Click(docs->index()));
+    EXPECT_TRUE(QFileInfo(webRoot.filePath(QStringLiteral("docs/slides"))).isDir());
+    EXPECT_EQ(browser.txtFtpDir(), QStringLiteral("/docs/slides"));
+    ASSERT_EQ(docs->rowCount(), 2);
+    QStandardItem* year = docs->child(0)->text() == QLatin1String("2004") ? docs->child(0) : docs->child(1);
+    browser.TreeView1_Click(year->index());
     EXPECT_EQ(browser.txtFtpDir(), QStringLiteral("/docs/2004"));
     browser.cmdOK_Click();
     EXPECT_EQ(panel.values().strWebFTPDir, QStringLiteral("/docs/2004"));
