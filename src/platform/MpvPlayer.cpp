@@ -63,6 +63,12 @@ MpvPlayer::MpvPlayer(VideoOutput output, QObject* parent)
     mpv_set_option_string(m_mpv, "hr-seek", "yes");
     mpv_set_option_string(m_mpv, "opengl-sw", "yes");
     mpv_set_option_string(m_mpv, "ytdl", "no");
+    // None of mpv's own scripts (statistics, console, profiles) nor the user's: the window draws its
+    // own controls, and starting their interpreters took a quarter of the window's start.
+    mpv_set_option_string(m_mpv, "load-scripts", "no");
+    mpv_set_option_string(m_mpv, "load-stats-overlay", "no");
+    mpv_set_option_string(m_mpv, "load-osd-console", "no");
+    mpv_set_option_string(m_mpv, "load-auto-profiles", "no");
     // With vo=libmpv a file whose video finds no render context fails as a whole. Until a widget
     // attaches one (it may sit on a tab nobody has opened yet), files are opened without their
     // video track, so their length, position and sound are there all the same.
