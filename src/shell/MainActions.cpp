@@ -272,6 +272,22 @@ void MainActions::setZoomState(bool canZoomIn, bool canZoomOut)
     action(QStringLiteral("mnuZoomOut"))->setEnabled(canZoomOut);
 }
 
+void MainActions::setUndoState(bool canUndo, const QString& undoStep, bool canRedo, const QString& redoStep)
+{
+    // "&Undo Move Marker": the entry says what it takes back; the button keeps its short text.
+    const auto show = [this](const char* name, const char* verb, bool enabled, const QString& step) {
+        QAction* a = action(QString::fromLatin1(name));
+        const QString caption = QString::fromLatin1(verb) + (step.isEmpty() ? QString() : QLatin1Char(' ') + step);
+        a->setEnabled(enabled);
+        a->setText(QLatin1Char('&') + caption);
+        const QString tooltip = a->toolTip();
+        const qsizetype what = tooltip.indexOf(QLatin1Char('\n'));
+        a->setToolTip(caption + (what < 0 ? QString() : tooltip.mid(what)));
+    };
+    show("mnuUndo", "Undo", canUndo, canUndo ? undoStep : QString());
+    show("mnuRedo", "Redo", canRedo, canRedo ? redoStep : QString());
+}
+
 void MainActions::setRecentEntries(const QVector<RecentEntry>& entries)
 {
     const QStringList names = recentNames();
@@ -302,22 +318,6 @@ bool RunInputMenuKey(const QString& key, MainActions& actions)
         return false;
     a->trigger();
     return true;
-}
-
-void MainActions::setUndoState(bool canUndo, const QString& undoStep, bool canRedo, const QString& redoStep)
-{
-    // "&Undo Move Marker": the entry says what it takes back; the button keeps its short text.
-    const auto show = [this](const char* name, const char* verb, bool enabled, const QString& step) {
-        QAction* a = action(QString::fromLatin1(name));
-        const QString caption = QString::fromLatin1(verb) + (step.isEmpty() ? QString() : QLatin1Char(' ') + step);
-        a->setEnabled(enabled);
-        a->setText(QLatin1Char('&') + caption);
-        const QString tooltip = a->toolTip();
-        const qsizetype what = tooltip.indexOf(QLatin1Char('\n'));
-        a->setToolTip(caption + (what < 0 ? QString() : tooltip.mid(what)));
-    };
-    show("mnuUndo", "Undo", canUndo, canUndo ? undoStep : QString());
-    show("mnuRedo", "Redo", canRedo, canRedo ? redoStep : QString());
 }
 
 } // namespace kalvio

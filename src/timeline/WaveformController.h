@@ -11,8 +11,8 @@ namespace kalvio {
 
 // The waveform of the project's media for the timeline. Peaks are read from the cache when they
 // were computed before; otherwise a background task has the decoder feed the sound, as it decodes
-// it, to a meter of peaks (no samples are kept) and keeps the peaks in the cache. Without a decoder (headless runs,
-// tests of other parts) there is no waveform.
+// it, to a meter of peaks (no samples are kept) and keeps the peaks in the cache. Without a
+// decoder (headless runs, tests of other parts) there is no waveform.
 class WaveformController : public QObject {
     Q_OBJECT
 public:

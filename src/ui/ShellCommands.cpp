@@ -107,7 +107,6 @@ void ShellCommands::bind(MainActions& actions)
         actions.setUndoState(stack.canUndo(), stack.undoText(), stack.canRedo(), stack.redoText());
     };
     connect(&stack, &QUndoStack::indexChanged, this, undoState);
-    connect(&stack, &QUndoStack::cleanChanged, this, undoState);
     connect(&stack, &QUndoStack::canUndoChanged, this, undoState);
     connect(&stack, &QUndoStack::canRedoChanged, this, undoState);
     undoState();
