@@ -3,7 +3,7 @@
 // which decodes the same sound and throws it away, side by side in one run: budget at most 1.2
 // times. Then the second opening, which reads the kept peaks: budget under 100 ms.
 // Usage: waveform_bench [MINUTES] [ROUNDS]
-#include "platform/FfmpegWaveformDecoder.h"
+#include "platform/LibavWaveformDecoder.h"
 #include "timeline/WaveformController.h"
 
 #include <QCoreApplication>
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
 
     // Alternating rounds, best of each side: a round slowed by another process says nothing.
     std::vector<double> plain, ours;
-    const WaveformController::Decoder decoder = FfmpegWaveformDecoder();
+    const WaveformController::Decoder decoder = LibavWaveformDecoder();
     QuietContext context;
     QElapsedTimer t;
     for (int r = 0; r < rounds; ++r) {

@@ -9,6 +9,8 @@ if(NOT KALVIO_CORE_ONLY)
   pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
   pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+  # The waveform decodes the media's sound in-process.
+  pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
   find_package(GIF REQUIRED)
   find_package(CURL REQUIRED)
   # The FTP backend checks server certificates through the OpenSSL library libcurl is built on.

@@ -14,6 +14,7 @@ BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-tools-dev libgl-dev
   libmpv-dev libcurl4-openssl-dev libssl-dev libpugixml-dev libzip-dev libpoppler-cpp-dev libgif-dev
+  libavformat-dev libavcodec-dev libavutil-dev
   qtkeychain-qt6-dev libgtest-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
 )

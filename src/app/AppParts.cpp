@@ -7,7 +7,7 @@
 #include "ui/ImportUi.h"
 #include "app/SampleInDocuments.h"
 #include "platform/FfmpegTranscoder.h"
-#include "platform/FfmpegWaveformDecoder.h"
+#include "platform/LibavWaveformDecoder.h"
 #include "ui/MainWindow.h"
 #include "ui/PublishUi.h"
 #include "ui/ShellCommands.h"
@@ -26,8 +26,8 @@ AppParts::AppParts(Project& project, SettingsStore& settings, const QString& pro
     , templateSelection(templates)
 {
     prompter.setOwner(window.get());
-    // The waveform under the markers: peaks decoded by ffmpeg once, kept beside the playable copies.
-    session.timeline.waveform().setDecoder(FfmpegWaveformDecoder());
+    // The waveform under the markers: peaks decoded once, kept beside the playable copies.
+    session.timeline.waveform().setDecoder(LibavWaveformDecoder());
     session.timeline.waveform().setCacheFolder(DefaultPlayableCacheFolder() + QStringLiteral("/waveforms"));
     window->hostSynchronization(sync);
     QObject::connect(window.get(), &MainWindow::tabChanged, &sync, &SynchronizationUi::tabChanged);

@@ -52,7 +52,7 @@ void PeakMeter::start(int sampleRate)
     m_peakEnd = static_cast<qint64>(m_perPeak);
 }
 
-void PeakMeter::sample(int value)
+qint64 PeakMeter::samplesInThisPeak(qint64 left)
 {
     // Sample s belongs to peak p when floor(p * perPeak) <= s < floor((p + 1) * perPeak).
     while (m_sample >= m_peakEnd) {
@@ -61,6 +61,12 @@ void PeakMeter::sample(int value)
         m_open = false;
         m_peakEnd = static_cast<qint64>((m_waveform.peaks.size() + 1) * m_perPeak);
     }
+    return qMin(left, m_peakEnd - m_sample);
+}
+
+void PeakMeter::sample(int value)
+{
+    samplesInThisPeak(1);
     m_loudest = qMax(m_loudest, std::abs(value));
     m_open = true;
     ++m_sample;
@@ -83,13 +89,7 @@ void PeakMeter::add(const char* data, qsizetype size)
     const uchar* at = bytes + i;
     qint64 left = (size - i) / 2;
     while (left > 0) {
-        if (m_sample >= m_peakEnd) {
-            sample(qFromLittleEndian<qint16>(at));
-            at += 2;
-            --left;
-            continue;
-        }
-        const qint64 run = qMin(left, m_peakEnd - m_sample);
+        const qint64 run = samplesInThisPeak(left);
         int loudest = m_loudest;
         for (qint64 k = 0; k < run; ++k) {
             const int v = static_cast<qint16>(static_cast<quint16>(at[2 * k] | (at[2 * k + 1] << 8)));
@@ -103,6 +103,36 @@ void PeakMeter::add(const char* data, qsizetype size)
     }
     if ((size - i) & 1)
         m_oddByte = bytes[size - 1];
+}
+
+void PeakMeter::addLevels(const float* samples, qsizetype count)
+{
+    if (m_rate <= 0 || count <= 0)
+        return;
+    qint64 left = count;
+    while (left > 0) {
+        const qint64 run = samplesInThisPeak(left);
+        // Four running maxima, which the compiler keeps in one vector register.
+        float most[4] = {0, 0, 0, 0};
+        qint64 k = 0;
+        for (; k + 4 <= run; k += 4)
+            for (int j = 0; j < 4; ++j) {
+                const float v = std::fabs(samples[k + j]);
+                most[j] = v > most[j] ? v : most[j];
+            }
+        for (; k < run; ++k) {
+            const float v = std::fabs(samples[k]);
+            most[0] = v > most[0] ? v : most[0];
+        }
+        const float loudest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+        // As the sample would be in 16 bits: full scale is 32768, and louder is clipped there.
+        const int asSample = loudest >= 1.0f ? 32768 : static_cast<int>(std::lround(loudest * 32768.0f));
+        m_loudest = qMax(m_loudest, asSample);
+        m_open = true;
+        m_sample += run;
+        samples += run;
+        left -= run;
+    }
 }
 
 Waveform PeakMeter::finish()

@@ -32,11 +32,15 @@ public:
     void start(int sampleRate);
     int sampleRate() const { return m_rate; }
     void add(const char* data, qsizetype size);
+    // Samples as fractions of full scale (a decoder's floating-point output, channels mixed).
+    void addLevels(const float* samples, qsizetype count);
     // The peaks so far, the last one of whatever samples it has.
     Waveform finish();
 
 private:
     void sample(int value);
+    // Ends the peaks that end before the next sample; the samples up to the next end.
+    qint64 samplesInThisPeak(qint64 left);
 
     int m_rate = 0;
     double m_perPeak = 0;

@@ -17,7 +17,7 @@ class WaveformController : public QObject {
     Q_OBJECT
 public:
     // Feeds the sound of `media` to the meter as it decodes it: meter.start(rate) once, then the
-    // samples (mono, signed 16-bit little-endian) in pieces, checking for cancellation.
+    // mono samples in pieces (16-bit bytes or levels), checking for cancellation.
     using Decoder = std::function<TaskResult(const QString& media, PeakMeter& meter, TaskContext& context)>;
 
     explicit WaveformController(QObject* parent = nullptr);

@@ -1,43 +1,24 @@
-// The waveform's decoder: the start of the WAV stream ffmpeg writes to a pipe, and ffmpeg itself on
-// media made here, with sound, with two channels, and without any.
-#include "platform/FfmpegWaveformDecoder.h"
+// The waveform's decoder on media made here by ffmpeg: with sound, with two channels, without any,
+// and a playlist that names a server, which must not be reached.
+#include "platform/LibavWaveformDecoder.h"
 #include "util/Task.h"
 
+#include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QtEndian>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
 
 namespace {
 
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-QByteArray le16(quint16 v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-// The start of a WAV stream as a pipe gets it: sizes unknown, a chunk of text before the samples.
-QByteArray wavHead(quint16 format, quint16 channels, quint32 rate, quint16 bits)
-{
-    const QByteArray fmt = le16(format) + le16(channels) + le32(rate) + le32(rate * channels * bits / 8)
-                           + le16(quint16(channels * bits / 8)) + le16(bits);
-    return "RIFF" + le32(0xFFFFFFFF) + "WAVE" + "fmt " + le32(quint32(fmt.size())) + fmt + "LIST" + le32(5)
-           + "INFOx" + '\0' + "data" + le32(0xFFFFFFFF);
-}
-
-struct QuietContext : TaskContext {
+struct Context : TaskContext {
     void progress(int, const QString&) override {}
-    bool cancelRequested() const override { return false; }
+    bool cancelRequested() const override { return cancel; }
+    bool cancel = false;
 };
 
 bool ffmpeg(const QStringList& args)
@@ -49,63 +30,81 @@ bool ffmpeg(const QStringList& args)
 
 } // namespace
 
-TEST(WaveformDecoder, TheWavStartGivesTheRateAndWhereTheSamplesBegin)
-{
-    const QByteArray mono = wavHead(1, 1, 44100, 16);
-    const std::optional<WavStart> start = ParseWavStart(mono + QByteArray(10, '\x7f'));
-    ASSERT_TRUE(start);
-    EXPECT_EQ(start->sampleRate, 44100);
-    EXPECT_EQ(start->dataOffset, mono.size());
-    // Too short yet: more bytes are wanted, at every length before the samples.
-    for (qsizetype n = 0; n < mono.size(); ++n)
-        EXPECT_FALSE(ParseWavStart(mono.left(n))) << n;
-    // Not a mono 16-bit PCM WAV: refused, not waited for.
-    const struct {
-        const char* what;
-        QByteArray head;
-    } refused[] = {
-        {"two channels", wavHead(1, 2, 44100, 16)},
-        {"8-bit", wavHead(1, 1, 44100, 8)},
-        {"floating point", wavHead(3, 1, 44100, 32)},
-        {"no rate", wavHead(1, 1, 0, 16)},
-        {"not RIFF", QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14)},
-        {"samples before the format", "RIFF" + le32(0) + "WAVE" + "data" + le32(0)},
-    };
-    for (const auto& r : refused) {
-        const std::optional<WavStart> s = ParseWavStart(r.head);
-        ASSERT_TRUE(s) << r.what;
-        EXPECT_EQ(s->sampleRate, 0) << r.what;
-    }
-}
-
-TEST(WaveformDecoder, FfmpegFeedsTheSoundOfAnyMediaAndRefusesMediaWithout)
+TEST(WaveformDecoder, FeedsTheSoundOfAnyMediaAndRefusesMediaWithout)
 {
     QTemporaryDir dir;
-    // Stereo at 48 kHz: two seconds of silence, then one of a tone on the left channel only.
+    // Stereo at 48 kHz: two seconds of silence, then one of a tone on the left channel only, beside
+    // a picture stream that is skipped.
     const QString talk = dir.filePath(QStringLiteral("talk.mkv"));
     ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("testsrc=size=160x120:rate=5:duration=3"), QStringLiteral("-f"),
+                        QStringLiteral("lavfi"), QStringLiteral("-i"),
                         QStringLiteral("aevalsrc=if(lt(t\\,2)\\,0\\,0.5*sin(2*PI*440*t))|0:s=48000:d=3"),
                         QStringLiteral("-c:a"), QStringLiteral("flac"), talk}));
+    const QString aac = dir.filePath(QStringLiteral("voice 50% #1.m4a"));
+    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("aevalsrc=if(lt(t\\,1)\\,0.8*sin(2*PI*300*t)\\,0):s=22050:d=2"),
+                        QStringLiteral("-c:a"), QStringLiteral("aac"), aac}));
     const QString picture = dir.filePath(QStringLiteral("picture.mp4"));
     ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                         QStringLiteral("testsrc=size=160x120:rate=5:duration=2"), picture}));
 
-    const WaveformController::Decoder decode = FfmpegWaveformDecoder();
-    QuietContext context;
+    const WaveformController::Decoder decode = LibavWaveformDecoder();
+    Context context;
     PeakMeter meter;
     const TaskResult sound = decode(talk, meter, context);
     ASSERT_TRUE(sound.succeeded()) << sound.message.toStdString();
     EXPECT_EQ(meter.sampleRate(), 48000);
-    const Waveform w = meter.finish();
+    Waveform w = meter.finish();
     EXPECT_NEAR(w.lengthMs(), 3000, 40);
     EXPECT_EQ(w.peakBetween(0, 1950), 0);
-    // Both channels mixed into one: the tone at about a quarter of full scale or more.
-    EXPECT_GE(w.peakBetween(2100, 2900), 40);
+    // Both channels mixed into one: the tone at half scale on one channel is a quarter of it.
+    EXPECT_NEAR(w.peakBetween(2100, 2900), 64, 3);
+
+    // Compressed sound in planar floating point, at its own rate, in a file named oddly.
+    const TaskResult compressed = decode(aac, meter, context);
+    ASSERT_TRUE(compressed.succeeded()) << compressed.message.toStdString();
+    EXPECT_EQ(meter.sampleRate(), 22050);
+    w = meter.finish();
+    EXPECT_NEAR(w.lengthMs(), 2000, 100);
+    EXPECT_NEAR(w.peakBetween(100, 900), 204, 8);
+    EXPECT_LE(w.peakBetween(1200, 1900), 2);
 
     PeakMeter none;
     const TaskResult silent = decode(picture, none, context);
     EXPECT_TRUE(silent.failed());
     EXPECT_TRUE(silent.message.contains(QStringLiteral("picture.mp4"))) << silent.message.toStdString();
+    EXPECT_TRUE(silent.message.contains(QStringLiteral("no sound"))) << silent.message.toStdString();
     const TaskResult missing = decode(dir.filePath(QStringLiteral("gone.mp4")), none, context);
     EXPECT_TRUE(missing.failed());
+    QFile text(dir.filePath(QStringLiteral("notes.mp3")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not sound at all\n");
+    text.close();
+    EXPECT_TRUE(decode(text.fileName(), none, context).failed());
+
+    context.cancel = true;
+    EXPECT_TRUE(decode(talk, none, context).cancelled());
+}
+
+// A media file is a stranger's: a playlist inside it that names a server is not followed.
+TEST(WaveformDecoder, APlaylistNamingAServerIsNotFollowed)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTemporaryDir dir;
+    const QString playlist = dir.filePath(QStringLiteral("talk.m3u8"));
+    QFile file(playlist);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:%1/part.ts\n"
+                              "#EXT-X-ENDLIST\n")
+                   .arg(server.serverPort())
+                   .toUtf8());
+    file.close();
+
+    Context context;
+    PeakMeter meter;
+    const TaskResult result = LibavWaveformDecoder()(playlist, meter, context);
+    EXPECT_TRUE(result.failed());
+    EXPECT_FALSE(server.waitForNewConnection(200)) << "the decoder reached the server the playlist names";
 }

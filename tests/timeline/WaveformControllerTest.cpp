@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace kalvio;
@@ -56,6 +57,17 @@ TEST(WaveformPeaks, PiecesGiveThePeaksOfTheWhole)
             for (qsizetype at = 0; at < pcm.size(); at += piece)
                 meter.add(pcm.constData() + at, qMin(piece, pcm.size() - at));
             EXPECT_EQ(meter.finish(), whole) << rate << " Hz in pieces of " << piece;
+        }
+        // The same samples as a decoder's levels (fractions of full scale) give the same peaks.
+        std::vector<float> levels;
+        for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
+            levels.push_back(qFromLittleEndian<qint16>(pcm.constData() + i) / 32768.0f);
+        for (const qsizetype piece : {qsizetype(1), qsizetype(5), qsizetype(1024)}) {
+            PeakMeter meter;
+            meter.start(rate);
+            for (qsizetype at = 0; at < qsizetype(levels.size()); at += piece)
+                meter.addLevels(levels.data() + at, qMin(piece, qsizetype(levels.size()) - at));
+            EXPECT_EQ(meter.finish(), whole) << rate << " Hz as levels in pieces of " << piece;
         }
     }
     PeakMeter unstarted;
