@@ -1,30 +1,14 @@
 #include "app/HeadlessProject.h"
 
-#include "app/CommandLineProgress.h"
-#include "platform/OfficeDeckConverter.h"
 #include "projectfile/ProjectReset.h"
 #include "projectfile/XmlProjectFile.h"
 
 namespace kalvio {
 
-namespace {
-
-std::unique_ptr<OfficeDeckConverter> makeDeckConverter(Prompter& prompter, const QString& programDir)
-{
-    OfficeDeckConverter::Setup setup;
-    setup.prompter = &prompter;
-    setup.programDir = programDir;
-    // One LibreOffice for all of the user's commands (and the window), started by the first.
-    setup.office.serviceFolder = LibreOfficeService::userServiceFolder();
-    setup.runTask = [](const std::shared_ptr<Task>& task) { return CommandLineProgress::run(*task); };
-    return std::make_unique<OfficeDeckConverter>(std::move(setup));
-}
-
-} // namespace
-
-HeadlessProject::HeadlessProject(Prompter& prompter, const QString& programDir, PasswordVault* keyring)
+HeadlessProject::HeadlessProject(Prompter& prompter, const QString& programDir, const DeckConverterMaker& deck,
+                                 PasswordVault* keyring)
     : settings(SettingsStore::defaultUserFile(), SettingsStore::defaultMachineFile())
-    , m_deck(makeDeckConverter(prompter, programDir))
+    , m_deck(deck(prompter, programDir))
     , m_passwords(keyring, nullptr)
 {
     ResetProject(project, ResetServices{nullptr, nullptr, programDir});

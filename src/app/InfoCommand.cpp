@@ -10,13 +10,13 @@
 
 namespace kalvio {
 
-int runInfoCommand(const QString& projectPath, const QString& programDir)
+int runInfoCommand(const QString& projectPath, const QString& programDir, const DeckConverterMaker& deck)
 {
     ConsolePrompter prompter;
     // The project's deck is converted as the window converts it, but in place (progress on a
     // terminal only): its slides come back and its synchronized slides find them again. No
     // keyring is asked from the command line: passwords are masked in the output anyway.
-    HeadlessProject headless(prompter, programDir);
+    HeadlessProject headless(prompter, programDir, deck);
     if (!headless.workFolderError().isEmpty())
         QTextStream(stderr) << headless.workFolderError() << Qt::endl;
     if (!headless.open(projectPath))

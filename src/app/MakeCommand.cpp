@@ -1,13 +1,13 @@
 #include "app/MakeCommand.h"
 
+#include "app/CommandLineDeck.h"
 #include "app/CommandLineProgress.h"
 #include "app/ConsolePrompter.h"
-#include "autosync/AutosyncTask.h"
 #include "app/HeadlessProject.h"
+#include "autosync/AutosyncTask.h"
 #include "generate/CaptionsFile.h"
 #include "model/FileTypes.h"
 #include "platform/FfmpegTranscoder.h"
-#include "platform/OfficeDeckConverter.h"
 #include "projectfile/ProjectFileRead.h"
 #include "projectfile/XmlProjectFile.h"
 #include "resources/BatchImport.h"
@@ -175,12 +175,12 @@ void make(const MakeOptions& o, const QString& programDir, MakePrompter& prompte
             throw MakeFailure{captions.error};
     }
 
-    HeadlessProject headless(prompter, programDir);
+    HeadlessProject headless(prompter, programDir, CommandLineDeckConverter);
     if (!headless.workFolderError().isEmpty())
         throw MakeFailure{headless.workFolderError()};
     Project& project = headless.project;
     SettingsStore& settings = headless.settings;
-    OfficeDeckConverter& deck = headless.deckConverter();
+    DeckConverter& deck = headless.deckConverter();
     ProjectFileServices& services = headless.services;
 
     const bool existing = QFileInfo::exists(projectPath);

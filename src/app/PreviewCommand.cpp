@@ -1,5 +1,6 @@
 #include "app/PreviewCommand.h"
 
+#include "app/CommandLineDeck.h"
 #include "app/ConsolePrompter.h"
 #include "app/HeadlessProject.h"
 #include "generate/GenerationContext.h"
@@ -27,7 +28,7 @@ int runPreviewCommand(const QString& projectPath, const QString& programDir)
 {
     ConsolePrompter prompter;
     QTextStream err(stderr);
-    HeadlessProject headless(prompter, programDir);
+    HeadlessProject headless(prompter, programDir, CommandLineDeckConverter);
     // The preview goes into this user's work folders, as the window's would.
     if (!headless.workFolderError().isEmpty()) {
         err << headless.workFolderError() << Qt::endl;

@@ -1,5 +1,6 @@
 #include "app/PublishCommand.h"
 
+#include "app/CommandLineDeck.h"
 #include "app/CommandLineProgress.h"
 #include "app/ConsolePrompter.h"
 #include "app/HeadlessProject.h"
@@ -121,7 +122,7 @@ int runPublishCommand(const PublishCommandOptions& options)
     }
 
     KeychainPasswordVault keyring;
-    HeadlessProject headless(prompter, options.programDir, &keyring);
+    HeadlessProject headless(prompter, options.programDir, CommandLineDeckConverter, &keyring);
     if (!headless.workFolderError().isEmpty())
         QTextStream(stderr) << headless.workFolderError() << Qt::endl;
     Project& project = headless.project;
