@@ -3,6 +3,7 @@
 #include "platform/LibavWaveformDecoder.h"
 #include "util/Task.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
@@ -102,7 +103,12 @@ TEST(WaveformDecoder, APlaylistNamingAServerIsNotFollowed)
                    .toUtf8());
     file.close();
 
-    Context context;
+    // Were it followed, the read would wait for the server, which never answers: give up then.
+    struct Deadline : Context {
+        QElapsedTimer clock;
+        bool cancelRequested() const override { return clock.elapsed() > 5000; }
+    } context;
+    context.clock.start();
     PeakMeter meter;
     const TaskResult result = LibavWaveformDecoder()(playlist, meter, context);
     EXPECT_TRUE(result.failed());
