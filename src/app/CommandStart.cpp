@@ -11,6 +11,31 @@
 
 namespace kalvio {
 
+CommandLine ReadCommandLine(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return ParseCommandLine(args);
+}
+
+std::optional<int> AnswerAtOnce(const CommandLine& cl)
+{
+    switch (cl.mode) {
+    case CommandMode::Version:
+        QTextStream(stdout) << VersionText() << Qt::endl;
+        return 0;
+    case CommandMode::Help:
+        QTextStream(stdout) << UsageText();
+        return 0;
+    case CommandMode::UsageError:
+        QTextStream(stderr) << cl.error << Qt::endl << UsageText();
+        return 2;
+    default:
+        return std::nullopt;
+    }
+}
+
 int runCommand(const std::function<int(const QString& programDir)>& command)
 {
     std::setlocale(LC_NUMERIC, "C");

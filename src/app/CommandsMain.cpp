@@ -9,11 +9,9 @@
 #include "app/PreviewCommand.h"
 #include "app/PublishCommand.h"
 #include "app/SampleCommand.h"
-#include "shell/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTextStream>
 
 #include <memory>
 
@@ -42,20 +40,10 @@ int runWithoutWindow(int& argc, char** argv, Needs needs, const std::function<in
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine cl = ParseCommandLine(args);
+    const CommandLine cl = ReadCommandLine(argc, argv);
+    if (const std::optional<int> answered = AnswerAtOnce(cl))
+        return *answered;
     switch (cl.mode) {
-    case CommandMode::Version:
-        QTextStream(stdout) << VersionText() << Qt::endl;
-        return 0;
-    case CommandMode::Help:
-        QTextStream(stdout) << UsageText();
-        return 0;
-    case CommandMode::UsageError:
-        QTextStream(stderr) << cl.error << Qt::endl << UsageText();
-        return 2;
     case CommandMode::Info:
         return runWithoutWindow(argc, argv, Needs::Core, [&](const QString& dir) {
             return runInfoCommand(cl.projectPath, dir, CommandLineDeckConverter);
@@ -78,7 +66,7 @@ int main(int argc, char** argv)
         // As make, and the sample's picture is painted.
         return runWithoutWindow(argc, argv, Needs::Gui,
                                 [&](const QString& dir) { return runSampleCommand(cl.sampleDir, dir); });
-    case CommandMode::Gui:
+    default: // the window
         break;
     }
     return execBeside("kalvio-window", argv);

@@ -6,10 +6,8 @@
 #include "app/CommandStart.h"
 #include "app/InfoCommand.h"
 #include "resources/DeckConverter.h"
-#include "shell/CommandLine.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <unistd.h>
 
@@ -43,20 +41,10 @@ int main(int argc, char** argv)
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine cl = ParseCommandLine(args);
+    const CommandLine cl = ReadCommandLine(argc, argv);
+    if (const std::optional<int> answered = AnswerAtOnce(cl))
+        return *answered;
     switch (cl.mode) {
-    case CommandMode::Version:
-        QTextStream(stdout) << VersionText() << Qt::endl;
-        return 0;
-    case CommandMode::Help:
-        QTextStream(stdout) << UsageText();
-        return 0;
-    case CommandMode::UsageError:
-        QTextStream(stderr) << cl.error << Qt::endl << UsageText();
-        return 2;
     case CommandMode::Info: {
         QCoreApplication app(argc, argv);
         return runCommand([&](const QString& dir) {
@@ -67,12 +55,7 @@ int main(int argc, char** argv)
     }
     case CommandMode::Gui:
         return execBeside("kalvio-window", argv);
-    case CommandMode::Convert:
-    case CommandMode::Make:
-    case CommandMode::Preview:
-    case CommandMode::Publish:
-    case CommandMode::Sample:
-        break;
+    default: // the other commands
+        return execBeside(kCommands, argv);
     }
-    return execBeside(kCommands, argv);
 }

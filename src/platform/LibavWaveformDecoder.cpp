@@ -124,26 +124,24 @@ TaskResult decode(const QString& media, PeakMeter& meter, TaskContext& context)
     const std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
 
     // The first sound stream, as the player's first audio track; every other stream is skipped.
-    int soundIndex = -1;
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        AVStream* stream = format->streams[i];
-        if (soundIndex < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            soundIndex = static_cast<int>(i);
-        else
-            stream->discard = AVDISCARD_ALL;
-    }
+    const auto firstSound = [&format] {
+        int found = -1;
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            AVStream* stream = format->streams[i];
+            if (found < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                found = static_cast<int>(i);
+            else
+                stream->discard = AVDISCARD_ALL;
+        }
+        return found;
+    };
+    int soundIndex = firstSound();
     if (soundIndex < 0) {
         // Containers that announce their streams only as they come (MPEG transport streams)
         // need a look at the data first.
         if ((status = avformat_find_stream_info(format.get(), nullptr)) < 0)
             return context.cancelRequested() ? TaskResult::cancel() : failure(errorText(status));
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            AVStream* stream = format->streams[i];
-            if (soundIndex < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-                soundIndex = static_cast<int>(i);
-            else
-                stream->discard = AVDISCARD_ALL;
-        }
+        soundIndex = firstSound();
     }
     if (soundIndex < 0)
         return failure(QStringLiteral("it has no sound."));

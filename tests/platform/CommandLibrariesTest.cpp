@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,11 @@ TEST(CommandLibraries, InfoOfAProjectWithoutADeckLoadsNoBackend)
     ASSERT_EQ(handed.exitCode, 0) << handed.err.toStdString();
     EXPECT_TRUE(handed.loaded.contains("libpoppler")) << "not handed over to the program that converts";
     const CommandRun handedFull = runLogged(commands, {QStringLiteral("info"), withDeck}, dir);
-    EXPECT_EQ(handed.out, handedFull.out);
+    // Each conversion has its own folder, named by the second it began.
+    const auto sameFolders = [](const QByteArray& json) {
+        return QString::fromUtf8(json).replace(QRegularExpression(QStringLiteral("/[0-9]+G_files/")),
+                                               QStringLiteral("/FOLDER/"));
+    };
+    EXPECT_EQ(sameFolders(handed.out), sameFolders(handedFull.out));
     EXPECT_TRUE(handed.out.contains("deck.pdf")) << handed.out.toStdString();
 }
