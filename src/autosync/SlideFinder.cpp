@@ -99,6 +99,7 @@ FinderResult findSlides(const QString& media, const std::vector<cv::Mat>& slideP
     const size_t locateFrames = size_t(std::max(1.0, settings.locateSeconds * settings.sampling.perSecond));
     auto place = [&] {
         matcher.setPlacement(choosePlacement(matcher, waiting, &result.wholeFrame));
+        matcher.learnFrames(waiting);
         for (const cv::Mat& f : waiting)
             scores.push_back(matcher.score(f));
         waiting.clear();

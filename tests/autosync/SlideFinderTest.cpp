@@ -67,14 +67,14 @@ TalkScript lookAlikeTalk(TalkLayout layout)
 
 } // namespace
 
-// The first appearance of every slide shown, within half a second, in a screen recording and in a
-// lecture capture; the skipped slide is not placed and the step back does not move the slide's
-// first appearance. (These small text-only slides filmed at an angle are not told apart reliably
-// yet; the filmed layout is measured on real decks by the accuracy test.)
-TEST(SlideFinder, PlacesLookAlikeSlidesOnScreenAndBesideACamera)
+// The first appearance of every slide shown, within half a second, in a screen recording, in a
+// lecture capture and in a projection filmed at an angle (where the camera's blur of what the
+// slides share would otherwise outweigh their small differences); the skipped slide is not placed
+// and the step back does not move the slide's first appearance.
+TEST(SlideFinder, PlacesLookAlikeSlidesInEveryLayout)
 {
     QTemporaryDir dir;
-    for (TalkLayout layout : {TalkLayout::FullFrame, TalkLayout::BesideCamera}) {
+    for (TalkLayout layout : {TalkLayout::FullFrame, TalkLayout::BesideCamera, TalkLayout::FilmedScreen}) {
         SCOPED_TRACE(int(layout));
         const TalkScript script = lookAlikeTalk(layout);
         const QString talk = dir.filePath(QStringLiteral("talk%1.mp4").arg(int(layout)));
