@@ -31,7 +31,9 @@ struct FinderResult {
 struct FinderSettings {
     FrameSampling sampling;
     SequenceCosts costs;
-    double locateSeconds = 30.0; // how long the outline of the slides is looked for before scoring
+    // The stretch of samples the slides' outline is chosen from; while no slide is in sight under
+    // it, it is looked for again in each later stretch.
+    double locateSeconds = 30.0;
     double minimumShownSeconds = 0.75; // a slide seen for less in all is a glimpse, not placed
 };
 

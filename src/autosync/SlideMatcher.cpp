@@ -20,7 +20,6 @@ constexpr double kResidualShare = 0.4;
 // A frame whose whole picture correlates less with every slide shows none (the room, an empty
 // screen) and teaches nothing about what the picture adds to the slides.
 constexpr double kShownLevel = 0.3;
-constexpr int kLearntFrames = 8;
 
 cv::Mat grey(const cv::Mat& picture)
 {
@@ -218,10 +217,8 @@ cv::Mat SlideMatcher::rectified(const cv::Mat& frame) const
     return out;
 }
 
-void SlideMatcher::learnFrames(const std::vector<cv::Mat>& frames)
+int SlideMatcher::learnFrames(const std::vector<cv::Mat>& frames)
 {
-    if (m_residual.empty())
-        return;
     // A frame showing slide s is about that slide plus what the picture adds; the added part is
     // much the same whichever slide is shown, so its mean over the frames is taken, each frame
     // against the slide it resembles most.
@@ -243,7 +240,9 @@ void SlideMatcher::learnFrames(const std::vector<cv::Mat>& frames)
         added += u - m_unit[best];
         ++counted;
     }
-    m_shared = counted >= kLearntFrames ? cv::Mat(m_mean + added / double(counted)) : m_mean;
+    if (!m_residual.empty())
+        m_shared = counted >= kLearntFrames ? cv::Mat(m_mean + added / double(counted)) : m_mean;
+    return counted;
 }
 
 std::vector<float> SlideMatcher::score(const cv::Mat& frame) const

@@ -47,8 +47,12 @@ public:
     // light. The part of a frame that tells one slide from another is then what is left after
     // taking away what the deck shares as the frames show it, not as the slide pictures show it;
     // otherwise what the camera adds outweighs a difference as small as a digit. Frames that
-    // resemble no slide are left out; with too few frames nothing is learnt.
-    void learnFrames(const std::vector<cv::Mat>& frames);
+    // resemble no slide are left out; with too few frames nothing is learnt. Returns how many
+    // frames resemble a slide.
+    int learnFrames(const std::vector<cv::Mat>& frames);
+    // The fewest frames resembling a slide that tell what the picture adds: fewer say the slides
+    // were not in sight (or not where the placement puts them).
+    static constexpr int kLearntFrames = 8;
     // One similarity per slide, -1..1, with the current placement.
     std::vector<float> score(const cv::Mat& frame) const;
     // The frame brought back to the slide's shape at the comparison size (for tests and review).

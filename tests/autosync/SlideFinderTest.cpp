@@ -96,6 +96,31 @@ TEST(SlideFinder, PlacesLookAlikeSlidesInEveryLayout)
     }
 }
 
+// A talk that shows only the speaker beside the empty slide area for longer than the first stretch
+// the slides' place is chosen from: the place is looked for again later, and the slides are placed
+// as in a talk that opens with them.
+TEST(SlideFinder, FindsSlidesThatFirstAppearAfterTheFirstStretch)
+{
+    QTemporaryDir dir;
+    TalkScript script = lookAlikeTalk(TalkLayout::BesideCamera);
+    for (TalkShot& shot : script.shots)
+        shot.seconds += 35.0;
+    script.length += 47.0;
+    const QString talk = dir.filePath(QStringLiteral("late.mp4"));
+    QString why;
+    ASSERT_TRUE(MakeTalk(script, talk, &why)) << why.toStdString();
+    const FinderResult found = findSlides(talk, pictures(script.slides));
+    ASSERT_TRUE(found.ok()) << found.error.toStdString();
+    EXPECT_FALSE(found.wholeFrame);
+    const QVector<double> truth = FirstAppearances(script);
+    for (int s = 0; s < truth.size(); ++s) {
+        if (truth[s] < 0)
+            EXPECT_LT(found.slides[size_t(s)].seconds, 0.0) << "slide " << s;
+        else
+            EXPECT_NEAR(found.slides[size_t(s)].seconds, truth[s], 0.5) << "slide " << s;
+    }
+}
+
 // Media the finder cannot use is told in one message, whatever it is.
 TEST(SlideFinder, TellsWhyTheMediaCannotBeUsed)
 {
