@@ -38,10 +38,11 @@ struct FinderSettings {
 };
 
 // The first appearance of each slide in the talk's video: the frames are sampled, the slides'
-// outline in the frame found, what the picture adds to the slides learnt from the first samples,
-// every sample compared with every slide, the most likely order of
-// slides over time chosen, and each change placed in the middle between the last sample before it
-// and the first after it. A slide that cannot be read (empty picture) is never placed.
+// outline in the frame found and what the picture adds to the slides learnt (from the first
+// stretch of samples in which slides are in sight), every sample compared with every slide, the
+// most likely order of slides over time chosen, and each change placed in the middle between the
+// last sample before it and the first after it. A slide that cannot be read (empty picture) is
+// never placed.
 FinderResult findSlides(const QString& media, const std::vector<cv::Mat>& slidePictures,
                         const FinderSettings& settings = {}, const FinderProgress& progress = {});
 
