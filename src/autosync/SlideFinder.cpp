@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <numeric>
 
@@ -94,23 +95,51 @@ FinderResult findSlides(const QString& media, const std::vector<cv::Mat>& slideP
 
     SlideMatcher matcher(pictures);
     std::vector<std::vector<float>> scores;
-    std::vector<cv::Mat> waiting; // frames sampled before the placement is chosen
+    // The slides' place is chosen from the last `locateFrames` samples. When no slide is in sight
+    // under it (a talk that opens with the speaker only), the samples are scored with it for the
+    // time being and the place is looked for again in each later stretch of as many samples, until
+    // slides are seen; then that stretch is scored again under the new place.
+    std::deque<cv::Mat> recent;
     bool placed = false;
+    bool settled = false;
+    size_t sinceLook = 0;
+    SlidePlacement current;
+    bool currentWhole = false;
     const size_t locateFrames = size_t(std::max(1.0, settings.locateSeconds * settings.sampling.perSecond));
-    auto place = [&] {
-        matcher.setPlacement(choosePlacement(matcher, waiting, &result.wholeFrame));
-        for (const cv::Mat& f : waiting)
+    auto look = [&] {
+        const std::vector<cv::Mat> frames(recent.begin(), recent.end());
+        bool whole = false;
+        const SlidePlacement p = choosePlacement(matcher, frames, &whole);
+        matcher.setPlacement(p);
+        settled = matcher.learnFrames(frames) >= SlideMatcher::kLearntFrames;
+        if (placed && !settled) {
+            matcher.setPlacement(current); // nothing better: keep scoring as before
+            return;
+        }
+        current = p;
+        currentWhole = whole;
+        // Score the stretch (again), replacing what the former place gave its samples.
+        scores.resize(scores.size() - (placed ? frames.size() : 0));
+        for (const cv::Mat& f : frames)
             scores.push_back(matcher.score(f));
-        waiting.clear();
         placed = true;
+        sinceLook = 0;
+        if (settled)
+            recent.clear();
     };
     const SamplingResult sampled = sampleFrames(media, probe, settings.sampling, [&](double at, const cv::Mat& frame) {
-        if (placed) {
+        if (settled) {
             scores.push_back(matcher.score(frame));
         } else {
-            waiting.push_back(frame.clone());
-            if (waiting.size() >= locateFrames)
-                place();
+            recent.push_back(frame.clone());
+            if (recent.size() > locateFrames)
+                recent.pop_front();
+            if (placed)
+                scores.push_back(matcher.score(frame));
+            if (++sinceLook >= locateFrames) {
+                sinceLook = 0;
+                look();
+            }
         }
         if (progress && probe.seconds > 0.0)
             return progress(std::min(0.99, at / probe.seconds));
@@ -124,8 +153,9 @@ FinderResult findSlides(const QString& media, const std::vector<cv::Mat>& slideP
         result.error = sampled.error;
         return result;
     }
-    if (!placed)
-        place();
+    if (!settled && sinceLook > 0)
+        look(); // the samples since the last look, or a talk shorter than one stretch
+    result.wholeFrame = currentWhole;
     result.samples = int(scores.size());
 
     const std::vector<int> path = mostLikelySlides(scores, settings.costs);

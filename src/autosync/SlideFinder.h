@@ -31,14 +31,18 @@ struct FinderResult {
 struct FinderSettings {
     FrameSampling sampling;
     SequenceCosts costs;
-    double locateSeconds = 30.0; // how long the outline of the slides is looked for before scoring
+    // The stretch of samples the slides' outline is chosen from; while no slide is in sight under
+    // it, it is looked for again in each later stretch.
+    double locateSeconds = 30.0;
     double minimumShownSeconds = 0.75; // a slide seen for less in all is a glimpse, not placed
 };
 
 // The first appearance of each slide in the talk's video: the frames are sampled, the slides'
-// outline in the frame found, every sample compared with every slide, the most likely order of
-// slides over time chosen, and each change placed in the middle between the last sample before it
-// and the first after it. A slide that cannot be read (empty picture) is never placed.
+// outline in the frame found and what the picture adds to the slides learnt (from the first
+// stretch of samples in which slides are in sight), every sample compared with every slide, the
+// most likely order of slides over time chosen, and each change placed in the middle between the
+// last sample before it and the first after it. A slide that cannot be read (empty picture) is
+// never placed.
 FinderResult findSlides(const QString& media, const std::vector<cv::Mat>& slidePictures,
                         const FinderSettings& settings = {}, const FinderProgress& progress = {});
 

@@ -14,6 +14,12 @@ constexpr int kTemplateWidth = 320;
 constexpr int kCompareWidth = 256;
 constexpr double kFineBlur = 1.2;
 constexpr double kCoarseBlur = 10.0;
+// The share of a score that compares what tells the slides apart; the rest compares the whole
+// picture.
+constexpr double kResidualShare = 0.4;
+// A frame whose whole picture correlates less with every slide shows none (the room, an empty
+// screen) and teaches nothing about what the picture adds to the slides.
+constexpr double kShownLevel = 0.3;
 
 cv::Mat grey(const cv::Mat& picture)
 {
@@ -91,6 +97,7 @@ SlideMatcher::SlideMatcher(const std::vector<cv::Mat>& slidePictures)
         m_mean /= double(m_unit.size());
         for (const cv::Mat& u : m_unit)
             m_residual.push_back(unitLength(u - m_mean));
+        m_shared = m_mean;
     }
 }
 
@@ -199,6 +206,7 @@ void SlideMatcher::setPlacement(const SlidePlacement& placement)
     m_toFrame = placement.homography
                 * scaling(double(m_templateSize.width) / m_compareSize.width,
                           double(m_templateSize.height) / m_compareSize.height);
+    m_shared = m_mean; // what was learnt belongs to the former placement
 }
 
 cv::Mat SlideMatcher::rectified(const cv::Mat& frame) const
@@ -209,14 +217,43 @@ cv::Mat SlideMatcher::rectified(const cv::Mat& frame) const
     return out;
 }
 
+int SlideMatcher::learnFrames(const std::vector<cv::Mat>& frames)
+{
+    // A frame showing slide s is about that slide plus what the picture adds; the added part is
+    // much the same whichever slide is shown, so its mean over the frames is taken, each frame
+    // against the slide it resembles most.
+    cv::Mat added = cv::Mat::zeros(m_compareSize, CV_32F);
+    int counted = 0;
+    for (const cv::Mat& frame : frames) {
+        const cv::Mat u = prepare(rectified(frame));
+        size_t best = 0;
+        double bestWhole = -2.0;
+        for (size_t s = 0; s < m_unit.size(); ++s) {
+            const double whole = u.dot(m_unit[s]);
+            if (whole > bestWhole) {
+                bestWhole = whole;
+                best = s;
+            }
+        }
+        if (bestWhole < kShownLevel)
+            continue;
+        added += u - m_unit[best];
+        ++counted;
+    }
+    if (!m_residual.empty())
+        m_shared = counted >= kLearntFrames ? cv::Mat(m_mean + added / double(counted)) : m_mean;
+    return counted;
+}
+
 std::vector<float> SlideMatcher::score(const cv::Mat& frame) const
 {
     const cv::Mat u = prepare(rectified(frame));
-    const cv::Mat r = m_residual.empty() ? cv::Mat() : unitLength(u - m_mean);
+    const cv::Mat r = m_residual.empty() ? cv::Mat() : unitLength(u - m_shared);
     std::vector<float> scores(m_unit.size());
     for (size_t s = 0; s < m_unit.size(); ++s) {
         const double whole = u.dot(m_unit[s]);
-        scores[s] = float(m_residual.empty() ? whole : 0.5 * (whole + r.dot(m_residual[s])));
+        scores[s] = float(m_residual.empty() ? whole
+                                             : (1.0 - kResidualShare) * whole + kResidualShare * r.dot(m_residual[s]));
     }
     return scores;
 }

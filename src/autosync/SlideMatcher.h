@@ -22,7 +22,8 @@ struct SlidePlacement {
 // blur a camera adds, the coarse band drops light and colour shifts. Decks whose slides share a
 // background and a menu correlate highly everywhere, so half of the score is the correlation after
 // taking away what the deck's slides have in common (their mean): what is left is what tells one
-// slide from the other, such as its text.
+// slide from the other, such as its text. The whole picture keeps the larger share, so that a
+// half-built slide, whose visible part may equal an earlier slide's, is still judged by its look.
 class SlideMatcher {
 public:
     explicit SlideMatcher(const std::vector<cv::Mat>& slidePictures); // grey or colour, any size
@@ -39,7 +40,19 @@ public:
     // The slide fills the frame, centred with its shape kept (a screen recording).
     SlidePlacement wholeFrame(cv::Size frameSize) const;
 
+    // Forgets what was learnt from frames.
     void setPlacement(const SlidePlacement& placement);
+    // Learns, from frames sampled with the current placement, what the picture adds to every slide
+    // it shows: a camera's blur of the parts the slides share, the edges of the screen, uneven
+    // light. The part of a frame that tells one slide from another is then what is left after
+    // taking away what the deck shares as the frames show it, not as the slide pictures show it;
+    // otherwise what the camera adds outweighs a difference as small as a digit. Frames that
+    // resemble no slide are left out; with too few frames nothing is learnt. Returns how many
+    // frames resemble a slide.
+    int learnFrames(const std::vector<cv::Mat>& frames);
+    // The fewest frames resembling a slide that tell what the picture adds: fewer say the slides
+    // were not in sight (or not where the placement puts them).
+    static constexpr int kLearntFrames = 8;
     // One similarity per slide, -1..1, with the current placement.
     std::vector<float> score(const cv::Mat& frame) const;
     // The frame brought back to the slide's shape at the comparison size (for tests and review).
@@ -53,6 +66,7 @@ private:
     std::vector<cv::Mat> m_unit;     // each slide band-passed, zero mean, unit length
     std::vector<cv::Mat> m_residual; // each slide less the deck's mean, unit length; empty when alike
     cv::Mat m_mean;
+    cv::Mat m_shared; // what the slides share as the frames show it (m_mean until frames are learnt)
     std::vector<std::vector<cv::KeyPoint>> m_keys;
     std::vector<cv::Mat> m_descriptors;
     cv::Ptr<cv::ORB> m_frameOrb;

@@ -67,14 +67,14 @@ TalkScript lookAlikeTalk(TalkLayout layout)
 
 } // namespace
 
-// The first appearance of every slide shown, within half a second, in a screen recording and in a
-// lecture capture; the skipped slide is not placed and the step back does not move the slide's
-// first appearance. (These small text-only slides filmed at an angle are not told apart reliably
-// yet; the filmed layout is measured on real decks by the accuracy test.)
-TEST(SlideFinder, PlacesLookAlikeSlidesOnScreenAndBesideACamera)
+// The first appearance of every slide shown, within half a second, in a screen recording, in a
+// lecture capture and in a projection filmed at an angle (where the camera's blur of what the
+// slides share would otherwise outweigh their small differences); the skipped slide is not placed
+// and the step back does not move the slide's first appearance.
+TEST(SlideFinder, PlacesLookAlikeSlidesInEveryLayout)
 {
     QTemporaryDir dir;
-    for (TalkLayout layout : {TalkLayout::FullFrame, TalkLayout::BesideCamera}) {
+    for (TalkLayout layout : {TalkLayout::FullFrame, TalkLayout::BesideCamera, TalkLayout::FilmedScreen}) {
         SCOPED_TRACE(int(layout));
         const TalkScript script = lookAlikeTalk(layout);
         const QString talk = dir.filePath(QStringLiteral("talk%1.mp4").arg(int(layout)));
@@ -93,6 +93,31 @@ TEST(SlideFinder, PlacesLookAlikeSlidesOnScreenAndBesideACamera)
                 EXPECT_GT(found.slides[size_t(s)].confidence, 0.3) << "slide " << s;
             }
         }
+    }
+}
+
+// A talk that shows only the speaker beside the empty slide area for longer than the first stretch
+// the slides' place is chosen from: the place is looked for again later, and the slides are placed
+// as in a talk that opens with them.
+TEST(SlideFinder, FindsSlidesThatFirstAppearAfterTheFirstStretch)
+{
+    QTemporaryDir dir;
+    TalkScript script = lookAlikeTalk(TalkLayout::BesideCamera);
+    for (TalkShot& shot : script.shots)
+        shot.seconds += 35.0;
+    script.length += 47.0;
+    const QString talk = dir.filePath(QStringLiteral("late.mp4"));
+    QString why;
+    ASSERT_TRUE(MakeTalk(script, talk, &why)) << why.toStdString();
+    const FinderResult found = findSlides(talk, pictures(script.slides));
+    ASSERT_TRUE(found.ok()) << found.error.toStdString();
+    EXPECT_FALSE(found.wholeFrame);
+    const QVector<double> truth = FirstAppearances(script);
+    for (int s = 0; s < truth.size(); ++s) {
+        if (truth[s] < 0)
+            EXPECT_LT(found.slides[size_t(s)].seconds, 0.0) << "slide " << s;
+        else
+            EXPECT_NEAR(found.slides[size_t(s)].seconds, truth[s], 0.5) << "slide " << s;
     }
 }
 

@@ -55,12 +55,8 @@ TEST(AutosyncAccuracy, MeetsTheTargetsOnRealDecksInEveryLayout)
         QString path;
         std::vector<TalkLayout> layouts;
     };
-    // Slides that differ only in a digit of their text are not told apart reliably once a camera
-    // blurs them at an angle (one change of nine is missed): that deck is measured on screen and
-    // beside a camera only.
-    const Deck decks[] = {
-        {"shared look", test::TalkDeck(12), {TalkLayout::FullFrame, TalkLayout::BesideCamera, TalkLayout::FilmedScreen}},
-        {"numbers only", test::LookAlikeDeck(10), {TalkLayout::FullFrame, TalkLayout::BesideCamera}}};
+    const std::vector<TalkLayout> every = {TalkLayout::FullFrame, TalkLayout::BesideCamera, TalkLayout::FilmedScreen};
+    const Deck decks[] = {{"shared look", test::TalkDeck(12), every}, {"numbers only", test::LookAlikeDeck(10), every}};
     QTemporaryDir dir;
     Score all;
     std::printf("%-12s %-18s %8s %8s %8s %8s\n", "deck", "layout", "changes", "within1s", "placed", "wrong");
