@@ -5,8 +5,8 @@
 #include <QImage>
 
 #include <algorithm>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <numeric>
 
 namespace kalvio {

@@ -20,7 +20,7 @@ struct SlidePlacement {
 //
 // The measure is a correlation of band-passed grey pictures: the fine band drops noise and the
 // blur a camera adds, the coarse band drops light and colour shifts. Decks whose slides share a
-// background and a menu correlate highly everywhere, so half of the score is the correlation after
+// background and a menu correlate highly everywhere, so part of the score is the correlation after
 // taking away what the deck's slides have in common (their mean): what is left is what tells one
 // slide from the other, such as its text. The whole picture keeps the larger share, so that a
 // half-built slide, whose visible part may equal an earlier slide's, is still judged by its look.
