@@ -257,3 +257,7 @@ void PreviewController::copyFinished(const TaskResult& result)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_PreviewController.cpp"

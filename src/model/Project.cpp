@@ -51,3 +51,7 @@ QString Project::nextNodeKey()
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_Project.cpp"

@@ -69,9 +69,13 @@ public:
     // Raises the node counter and returns the key of the next material entry ("Tvw" + counter).
     QString nextNodeKey();
 
+    // The project starts afresh, new or just read: nothing done before can be undone into it.
+    void startAfresh() { emit startedAfresh(); }
+
 signals:
     void modifiedChanged(bool modified);
     void captionChanged(const QString& caption);
+    void startedAfresh();
 
 private:
     bool m_modified = false;

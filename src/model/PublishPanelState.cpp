@@ -119,3 +119,7 @@ udtMediaPublish PublishPanelState::mediaRecord() const
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_PublishPanelState.cpp"

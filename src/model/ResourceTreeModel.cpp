@@ -19,47 +19,108 @@ constexpr FixedNode kCategories[] = {
     {"CFlash", "Flash", 6, KindFlash},  {"CUrl", "URL", 7, KindUrl},
 };
 
-void collect(const QStandardItem* item, const QString& parentKey, QVector<TreeNodeInfo>& out)
+void collect(const ResourceTreeNode* node, const QString& parentKey, QVector<TreeNodeInfo>& out)
 {
-    const QString key = item->data(ResourceTreeModel::KeyRole).toString();
-    out.append({key, item->text(), item->data(ResourceTreeModel::IconNumberRole).toInt(), parentKey});
-    for (int r = 0; r < item->rowCount(); ++r)
-        collect(item->child(r), key, out);
+    out.append({node->key(), node->text(), node->icon(), parentKey});
+    for (int r = 0; r < node->rowCount(); ++r)
+        collect(node->child(r), node->key(), out);
 }
 
 } // namespace
 
+void ResourceTreeNode::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (m_model)
+        m_model->changed(this, Qt::DisplayRole);
+}
+
+void ResourceTreeNode::setToolTip(const QString& toolTip)
+{
+    if (toolTip == m_toolTip)
+        return;
+    m_toolTip = toolTip;
+    if (m_model)
+        m_model->changed(this, Qt::ToolTipRole);
+}
+
+QVariant ResourceTreeNode::data(int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return m_text;
+    case Qt::ToolTipRole: return m_toolTip;
+    case ResourceTreeModel::KeyRole: return m_key;
+    case ResourceTreeModel::IconNumberRole: return m_icon;
+    default: return {};
+    }
+}
+
+ResourceTreeNode* ResourceTreeNode::child(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_children[size_t(row)].get() : nullptr;
+}
+
+int ResourceTreeNode::row() const
+{
+    if (!m_parent)
+        return 0;
+    for (int r = 0; r < m_parent->rowCount(); ++r)
+        if (m_parent->m_children[size_t(r)].get() == this)
+            return r;
+    return -1;
+}
+
+QModelIndex ResourceTreeNode::index() const
+{
+    return m_model ? m_model->indexOf(this) : QModelIndex();
+}
+
 ResourceTreeModel::ResourceTreeModel(QObject* parent)
-    : QStandardItemModel(parent)
+    : QAbstractItemModel(parent)
 {
 }
 
-QStandardItem* ResourceTreeModel::makeNode(const QString& key, const QString& caption, int icon)
+ResourceTreeModel::~ResourceTreeModel() = default;
+
+ResourceTreeNode* ResourceTreeModel::append(ResourceTreeNode* parent, const QString& key, const QString& caption,
+                                            int icon)
 {
-    auto* item = new QStandardItem(caption);
-    item->setEditable(false);
-    item->setData(key, KeyRole);
-    item->setData(icon, IconNumberRole);
-    item->setToolTip(caption);
+    ResourceTreeNode* under = parent ? parent : &m_top;
+    const int row = under->rowCount();
+    beginInsertRows(indexOf(under), row, row);
+    auto node = std::make_unique<ResourceTreeNode>();
+    node->m_model = this;
+    node->m_parent = under;
+    node->m_key = key;
+    node->m_text = caption;
+    node->m_toolTip = caption;
+    node->m_icon = icon;
+    ResourceTreeNode* added = node.get();
+    under->m_children.push_back(std::move(node));
     if (!m_byKey.contains(key))
-        m_byKey.insert(key, item);
-    return item;
+        m_byKey.insert(key, added);
+    endInsertRows();
+    return added;
 }
 
 void ResourceTreeModel::BuildResourceTree()
 {
     if (node(QStringLiteral("R")))
         return;
-    QStandardItem* root = makeNode(QStringLiteral("R"), QStringLiteral("Media"), 1);
-    appendRow(root);
+    ResourceTreeNode* root = append(nullptr, QStringLiteral("R"), QStringLiteral("Media"), 1);
     for (const FixedNode& c : kCategories)
-        root->appendRow(makeNode(QString::fromLatin1(c.key), QString::fromLatin1(c.caption), c.icon));
+        append(root, QString::fromLatin1(c.key), QString::fromLatin1(c.caption), c.icon);
 }
 
 void ResourceTreeModel::ResetResourceTree()
 {
+    beginResetModel();
     m_byKey.clear();
-    clear();
+    m_top.m_children.clear();
+    endResetModel();
     BuildResourceTree();
 }
 
@@ -81,43 +142,44 @@ int ResourceTreeModel::iconOfCategory(const QString& categoryKey)
     return categoryKey == QLatin1String("R") ? 1 : 0;
 }
 
-QStandardItem* ResourceTreeModel::addEntry(const QString& categoryKey, const QString& key, const QString& caption)
+ResourceTreeNode* ResourceTreeModel::addEntry(const QString& categoryKey, const QString& key, const QString& caption)
 {
-    QStandardItem* category = node(categoryKey);
+    ResourceTreeNode* category = node(categoryKey);
     if (!category || categoryKey == QLatin1String("R"))
         return nullptr;
-    QStandardItem* entry = makeNode(key, caption, iconOfCategory(categoryKey));
-    category->appendRow(entry);
-    return entry;
+    return append(category, key, caption, iconOfCategory(categoryKey));
 }
 
-QStandardItem* ResourceTreeModel::node(const QString& key) const
+ResourceTreeNode* ResourceTreeModel::node(const QString& key) const
 {
     return m_byKey.value(key, nullptr);
 }
 
-void ResourceTreeModel::forget(const QStandardItem* item)
+void ResourceTreeModel::forget(const ResourceTreeNode* node)
 {
-    for (int r = 0; r < item->rowCount(); ++r)
-        forget(item->child(r));
-    const QString key = item->data(KeyRole).toString();
-    if (m_byKey.value(key) == item)
-        m_byKey.remove(key);
+    for (int r = 0; r < node->rowCount(); ++r)
+        forget(node->child(r));
+    if (m_byKey.value(node->key()) == node)
+        m_byKey.remove(node->key());
 }
 
 bool ResourceTreeModel::removeNode(const QString& key)
 {
-    QStandardItem* item = node(key);
-    if (!item)
+    ResourceTreeNode* gone = node(key);
+    if (!gone)
         return false;
-    forget(item);
-    const QModelIndex idx = indexFromItem(item);
-    return removeRow(idx.row(), idx.parent());
+    ResourceTreeNode* parent = gone->m_parent;
+    const int row = gone->row();
+    beginRemoveRows(indexOf(parent), row, row);
+    forget(gone);
+    parent->m_children.erase(parent->m_children.begin() + row);
+    endRemoveRows();
+    return true;
 }
 
 int ResourceTreeModel::entryCount() const
 {
-    const QStandardItem* root = node(QStringLiteral("R"));
+    const ResourceTreeNode* root = node(QStringLiteral("R"));
     if (!root)
         return 0;
     int n = 0;
@@ -129,9 +191,75 @@ int ResourceTreeModel::entryCount() const
 QVector<TreeNodeInfo> ResourceTreeModel::nodesInOrder() const
 {
     QVector<TreeNodeInfo> out;
-    for (int r = 0; r < rowCount(); ++r)
-        collect(item(r), QString(), out);
+    for (int r = 0; r < m_top.rowCount(); ++r)
+        collect(m_top.child(r), QString(), out);
     return out;
 }
 
+ResourceTreeNode* ResourceTreeModel::nodeOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return const_cast<ResourceTreeNode*>(&m_top);
+    return static_cast<ResourceTreeNode*>(index.internalPointer());
+}
+
+QModelIndex ResourceTreeModel::indexOf(const ResourceTreeNode* node) const
+{
+    if (!node || node == &m_top)
+        return {};
+    return createIndex(node->row(), 0, const_cast<ResourceTreeNode*>(node));
+}
+
+void ResourceTreeModel::changed(const ResourceTreeNode* node, int role)
+{
+    const QModelIndex at = indexOf(node);
+    emit dataChanged(at, at, {role});
+}
+
+QModelIndex ResourceTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || (parent.isValid() && parent.column() != 0))
+        return {};
+    const ResourceTreeNode* under = nodeOf(parent);
+    ResourceTreeNode* at = under->child(row);
+    return at ? createIndex(row, 0, at) : QModelIndex();
+}
+
+QModelIndex ResourceTreeModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return {};
+    return indexOf(nodeOf(child)->m_parent);
+}
+
+int ResourceTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    return nodeOf(parent)->rowCount();
+}
+
+int ResourceTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant ResourceTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    return nodeOf(index)->data(role);
+}
+
+Qt::ItemFlags ResourceTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_ResourceTreeModel.cpp"

@@ -71,3 +71,7 @@ void SlideListModel::setCurrentRow(int row)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_SlideListModel.cpp"

@@ -210,3 +210,7 @@ void SyncListModel::setCurrentRow(int r)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_SyncListModel.cpp"

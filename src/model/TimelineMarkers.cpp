@@ -70,3 +70,7 @@ int TimelineMarkers::loadedCount() const
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_TimelineMarkers.cpp"

@@ -155,3 +155,7 @@ bool ProjectCommands::closeRequested()
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_ProjectCommands.cpp"

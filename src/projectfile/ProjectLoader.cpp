@@ -9,7 +9,6 @@
 #include "projectfile/TemplateSelection.h"
 #include "resources/DeckConverter.h"
 #include "timeline/MediaPlayer.h"
-#include "undo/ProjectHistory.h"
 #include "util/FileHelpers.h"
 #include "util/Prompter.h"
 
@@ -257,7 +256,7 @@ void ProjectLoader::finish(const QString& path)
     m_project.setCaption(Project::captionFor(path));
     m_project.strProjectFile = path;
     // The opened project is where its history starts: the reading is no step to undo.
-    ProjectHistory::of(m_project).clear();
+    m_project.startAfresh();
 }
 
 } // namespace kalvio

@@ -3,7 +3,6 @@
 #include "model/Project.h"
 #include "resources/SlideView.h"
 #include "timeline/MediaPlayer.h"
-#include "undo/ProjectHistory.h"
 #include "util/FileHelpers.h"
 
 namespace kalvio {
@@ -56,7 +55,7 @@ void ResetProject(Project& project, const ResetServices& services)
     project.strProjectFile = Project::untitledFile();
     project.setCaption(Project::captionFor(Project::untitledFile()));
     // Nothing done to the project before can be undone into the next one.
-    ProjectHistory::of(project).clear();
+    project.startAfresh();
     project.setModified(false);
 }
 

@@ -164,3 +164,7 @@ void RecoveryController::discard()
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_RecoveryController.cpp"

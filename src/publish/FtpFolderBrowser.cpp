@@ -329,3 +329,7 @@ void FtpFolderBrowser::ErrorOut(const FtpError& error, const QString& szCallFunc
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_FtpFolderBrowser.cpp"

@@ -448,3 +448,7 @@ PublishOutcome PublishController::publishFtp(PublicationBuild& build)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_PublishController.cpp"

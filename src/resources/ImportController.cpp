@@ -306,7 +306,7 @@ void renameNode(Project& project, const QString& oldFile, const QString& newFile
     for (const TreeNodeInfo& node : project.resourceTree.nodesInOrder()) {
         if (node.caption != oldCaption)
             continue;
-        if (QStandardItem* item = project.resourceTree.node(node.key))
+        if (ResourceTreeNode* item = project.resourceTree.node(node.key))
             item->setText(FileNameOf(newFile));
         return;
     }
@@ -453,3 +453,7 @@ bool ImportController::importFile(const QString& given)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_ImportController.cpp"

@@ -70,7 +70,7 @@ void ResourceTreeController::setDeleteEnabled(bool enabled)
 
 QString ResourceTreeController::categoryOf(const QString& key) const
 {
-    const QStandardItem* node = m_project.resourceTree.node(key);
+    const ResourceTreeNode* node = m_project.resourceTree.node(key);
     if (!node || !node->parent())
         return QString();
     return node->parent()->data(ResourceTreeModel::KeyRole).toString();
@@ -175,3 +175,7 @@ void ResourceTreeController::ResetResourceTree()
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_ResourceTreeController.cpp"

@@ -246,3 +246,7 @@ void SlideListController::dragFinished()
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_SlideListController.cpp"

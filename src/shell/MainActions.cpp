@@ -321,3 +321,7 @@ bool RunInputMenuKey(const QString& key, MainActions& actions)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_MainActions.cpp"

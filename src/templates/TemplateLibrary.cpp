@@ -268,3 +268,7 @@ bool TemplateLibrary::inView(int index) const
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_TemplateLibrary.cpp"

@@ -292,7 +292,7 @@ void ContentAddController::refile(clsSlideSyn& item, const QString& file)
         item.intPPTNum = kind;
         tree.removeNode(item.strTKey);
         tree.addEntry(ResourceTreeModel::categoryKeyOf(kind), item.strTKey, nodeCaptionOf(file));
-    } else if (QStandardItem* node = tree.node(item.strTKey)) {
+    } else if (ResourceTreeNode* node = tree.node(item.strTKey)) {
         node->setText(nodeCaptionOf(file));
         node->setToolTip(nodeCaptionOf(file));
     }

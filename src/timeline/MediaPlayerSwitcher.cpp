@@ -56,3 +56,7 @@ bool MediaPlayerSwitcher::switchTo(bool windowsMedia)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_MediaPlayerSwitcher.cpp"

@@ -126,3 +126,7 @@ void PlayerBridge::onMediaFailed(const QString& address, const QString& reason)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_PlayerBridge.cpp"

@@ -133,3 +133,7 @@ void SyncCommands::dropOnTimeline(double x, bool listDragging)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_SyncCommands.cpp"

@@ -266,3 +266,7 @@ void SyncListController::RemoveAllSlides()
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_SyncListController.cpp"

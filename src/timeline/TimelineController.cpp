@@ -493,3 +493,7 @@ void TimelineController::setStatus(const QString& text)
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_TimelineController.cpp"

@@ -62,3 +62,7 @@ void TimelineSession::tabChanged(int previous, int current, const QString& backg
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_TimelineSession.cpp"

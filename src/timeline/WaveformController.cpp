@@ -103,3 +103,7 @@ TaskResult ComputeWaveform(const WaveformController::Decoder& decoder, const QSt
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_WaveformController.cpp"

@@ -68,7 +68,7 @@ QString FileTreeView::keyAt(const QPoint& viewportPos) const
 
 QModelIndex FileTreeView::indexOfKey(const QString& key) const
 {
-    const QStandardItem* node = m_project.resourceTree.node(key);
+    const ResourceTreeNode* node = m_project.resourceTree.node(key);
     if (!node)
         return {};
     return static_cast<const QIdentityProxyModel*>(model())->mapFromSource(node->index());

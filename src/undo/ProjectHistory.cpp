@@ -83,6 +83,7 @@ ProjectHistory::ProjectHistory(Project& project)
     , m_info(project.infoBoxes.values())
 {
     m_stack.setUndoLimit(kUndoLimit);
+    connect(&project, &Project::startedAfresh, this, &ProjectHistory::clear);
     connect(&m_stack, &QUndoStack::cleanChanged, this, [this](bool clean) {
         m_syncing = true;
         m_project.setModified(!clean);
@@ -195,3 +196,7 @@ EditStep::~EditStep()
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_ProjectHistory.cpp"

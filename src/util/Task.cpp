@@ -161,3 +161,7 @@ TaskResult TaskRunner::runHere(Task& task, const std::function<void(int, const Q
 }
 
 } // namespace kalvio
+
+// The meta-object code of this file's classes, in this object: a program that uses none of them
+// links none of it.
+#include "moc_Task.cpp"

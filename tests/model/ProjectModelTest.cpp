@@ -4,6 +4,8 @@
 #include "resources/SlideView.h"
 #include "timeline/MediaPlayer.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -201,6 +203,62 @@ TEST(ResourceTree, FixedNodesAndEntries)
     EXPECT_EQ(tree.node(QStringLiteral("Tvw1")), nullptr);
     EXPECT_EQ(tree.entryCount(), 0);
     EXPECT_EQ(ResourceTreeModel::categoryKeyOf(KindFlash), QStringLiteral("CFlash"));
+}
+
+// The views see the tree through the item-model contract: Qt's model tester watches every change
+// (indexes, parents, row counts, the signals around inserts, removals and resets), and what a view
+// reads is what the nodes hold.
+TEST(ResourceTree, KeepsTheItemModelContractThroughEveryChange)
+{
+    static QStringList complaints;
+    complaints.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        complaints << m;
+    });
+    {
+        ResourceTreeModel tree;
+        QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
+        QSignalSpy changed(&tree, &QAbstractItemModel::dataChanged);
+        tree.BuildResourceTree();
+        ResourceTreeNode* a = tree.addEntry(QStringLiteral("CImage"), QStringLiteral("Tvw1"), QStringLiteral("a.png"));
+        tree.addEntry(QStringLiteral("CImage"), QStringLiteral("Tvw2"), QStringLiteral("b.png"));
+        tree.addEntry(QStringLiteral("CHtm"), QStringLiteral("Tvw3"), QStringLiteral("c.htm"));
+        ASSERT_NE(a, nullptr);
+
+        const QModelIndex root = tree.index(0, 0);
+        EXPECT_EQ(root.data().toString(), QStringLiteral("Media"));
+        const QModelIndex images = tree.index(2, 0, root);
+        EXPECT_EQ(images.data(ResourceTreeModel::KeyRole).toString(), QStringLiteral("CImage"));
+        EXPECT_EQ(tree.rowCount(images), 2);
+        EXPECT_EQ(tree.index(1, 0, images).data().toString(), QStringLiteral("b.png"));
+        EXPECT_EQ(tree.index(1, 0, images).data(ResourceTreeModel::IconNumberRole).toInt(), 4);
+        EXPECT_EQ(tree.parent(tree.index(1, 0, images)), images);
+        EXPECT_EQ(a->index(), tree.index(0, 0, images));
+        EXPECT_EQ(a->parent()->data(ResourceTreeModel::KeyRole).toString(), QStringLiteral("CImage"));
+
+        a->setText(QStringLiteral("renamed.png"));
+        ASSERT_EQ(changed.size(), 1);
+        EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), a->index());
+        EXPECT_EQ(tree.index(0, 0, images).data().toString(), QStringLiteral("renamed.png"));
+        EXPECT_EQ(tree.index(0, 0, images).data(Qt::ToolTipRole).toString(), QStringLiteral("a.png"));
+
+        EXPECT_TRUE(tree.removeNode(QStringLiteral("Tvw1")));
+        EXPECT_EQ(tree.rowCount(images), 1);
+        EXPECT_EQ(tree.index(0, 0, images).data().toString(), QStringLiteral("b.png"));
+        EXPECT_EQ(tree.node(QStringLiteral("Tvw2"))->row(), 0);
+        // A category removed with its entries forgets their keys too.
+        EXPECT_TRUE(tree.removeNode(QStringLiteral("CHtm")));
+        EXPECT_EQ(tree.node(QStringLiteral("Tvw3")), nullptr);
+
+        QSignalSpy reset(&tree, &QAbstractItemModel::modelReset);
+        tree.ResetResourceTree();
+        EXPECT_EQ(reset.size(), 1);
+        EXPECT_EQ(tree.entryCount(), 0);
+        EXPECT_EQ(tree.nodesInOrder().size(), 7);
+        EXPECT_EQ(tree.node(QStringLiteral("Tvw2")), nullptr);
+    }
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(SyncListModel, StaysSortedByTimeText)

@@ -98,10 +98,10 @@ TEST(CommandLibraries, WindowLessCommandsLoadNoWidgetPlayerOrBrowserLibrary)
     }
 }
 
-// `info` of a project without a deck, the command scripts run most, starts on Qt alone: no
-// converter, transfer, keyring or image library is loaded, and it prints what the program with all
-// of them prints. A project with a deck is handed to that program, which converts it.
-TEST(CommandLibraries, InfoOfAProjectWithoutADeckLoadsNoBackend)
+// `info` of a project without a deck, the command scripts run most, starts on Qt Core alone: no GUI
+// module, converter, transfer, keyring or image library is loaded, and it prints what the program
+// with all of them prints. A project with a deck is handed to that program, which converts it.
+TEST(CommandLibraries, InfoOfAProjectWithoutADeckLoadsQtCoreAlone)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("talk.nct"));
@@ -116,7 +116,7 @@ TEST(CommandLibraries, InfoOfAProjectWithoutADeckLoadsNoBackend)
     const CommandRun info = runLogged(QStringLiteral(KALVIO_EXECUTABLE), {QStringLiteral("info"), project}, dir);
     ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
     EXPECT_TRUE(info.loaded.contains("libQt6Core"));
-    for (const char* lib : {"libQt6Network", "libpoppler", "libcurl", "libopencv", "libqt6keychain", "libzip",
+    for (const char* lib : {"libQt6Gui", "libQt6Network", "libpoppler", "libcurl", "libopencv", "libqt6keychain", "libzip",
                             "libavformat"})
         EXPECT_FALSE(info.loaded.contains(lib)) << "info loaded " << lib;
 

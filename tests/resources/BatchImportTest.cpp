@@ -25,7 +25,7 @@ protected:
     {
         QStringList out;
         for (const auto& item : project.colSlideSyn) {
-            const QStandardItem* node = project.resourceTree.node(item->strTKey);
+            const ResourceTreeNode* node = project.resourceTree.node(item->strTKey);
             out << QStringLiteral("%1|%2|%3|%4|%5|%6")
                        .arg(item->strSynTopic, QFileInfo(item->strSynFile).fileName())
                        .arg(item->intPPTNum)
@@ -53,7 +53,7 @@ TEST_F(BatchImportTest, AddsImagesPagesAndFlashAndSkipsTheRest)
         EXPECT_EQ(project.slideList.rowText(item->intListNum), item->strSynTopic);
         EXPECT_EQ(item->lngSynTime, -1);
         EXPECT_EQ(item->strSynFile, dir.path() + QLatin1Char('/') + QFileInfo(item->strSynFile).fileName());
-        const QStandardItem* node = project.resourceTree.node(item->strTKey);
+        const ResourceTreeNode* node = project.resourceTree.node(item->strTKey);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->text(), QFileInfo(item->strSynFile).fileName());
     }

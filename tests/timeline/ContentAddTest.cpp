@@ -47,7 +47,7 @@ protected:
     }
     QString parentKeyOf(const QString& key)
     {
-        const QStandardItem* node = project.resourceTree.node(key);
+        const ResourceTreeNode* node = project.resourceTree.node(key);
         return node && node->parent() ? node->parent()->data(ResourceTreeModel::KeyRole).toString() : QString();
     }
 };
