@@ -247,6 +247,5 @@ void SlideListController::dragFinished()
 
 } // namespace kalvio
 
-// The meta-object code of this file's classes, in this object: a program that uses none of them
-// links none of it.
+// Here rather than in one shared object, so a program links only the classes it uses.
 #include "moc_SlideListController.cpp"

@@ -322,6 +322,5 @@ bool RunInputMenuKey(const QString& key, MainActions& actions)
 
 } // namespace kalvio
 
-// The meta-object code of this file's classes, in this object: a program that uses none of them
-// links none of it.
+// Here rather than in one shared object, so a program links only the classes it uses.
 #include "moc_MainActions.cpp"

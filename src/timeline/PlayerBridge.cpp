@@ -127,6 +127,5 @@ void PlayerBridge::onMediaFailed(const QString& address, const QString& reason)
 
 } // namespace kalvio
 
-// The meta-object code of this file's classes, in this object: a program that uses none of them
-// links none of it.
+// Here rather than in one shared object, so a program links only the classes it uses.
 #include "moc_PlayerBridge.cpp"

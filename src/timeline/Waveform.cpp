@@ -112,7 +112,7 @@ void PeakMeter::addLevels(const float* samples, qsizetype count)
     qint64 left = count;
     while (left > 0) {
         const qint64 run = samplesInThisPeak(left);
-        // Four running maxima, which the compiler keeps in one vector register.
+        // Four independent running maxima, which the compiler can keep in one vector register.
         float most[4] = {0, 0, 0, 0};
         qint64 k = 0;
         for (; k + 4 <= run; k += 4)
