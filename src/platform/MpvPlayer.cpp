@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QTimer>
 #include <QVector>
 
 #include <mpv/client.h>
@@ -86,6 +87,8 @@ MpvPlayer::MpvPlayer(VideoOutput output, QObject* parent)
     mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(m_mpv, 0, "duration", MPV_FORMAT_DOUBLE);
     mpv_set_wakeup_callback(m_mpv, wakeup, this);
+    m_restTimer.setInterval(kRestTickMs);
+    connect(&m_restTimer, &QTimer::timeout, this, &MpvPlayer::watchRest);
 }
 
 MpvPlayer::~MpvPlayer()
@@ -333,7 +336,27 @@ void MpvPlayer::updateState()
     if (state == m_state)
         return;
     m_state = state;
+    // Paused, libmpv still counts on the sound the output had already taken, a few milliseconds
+    // after the pause took effect, and says nothing about it: watch the position until it rests.
+    if (state == QLatin1String("Paused")) {
+        m_restTicks = 0;
+        m_restSeconds = currentPosition();
+        m_restTimer.start();
+    } else {
+        m_restTimer.stop();
+    }
     emit stateFieldChanged();
+}
+
+void MpvPlayer::watchRest()
+{
+    const double seconds = currentPosition();
+    if (seconds != m_restSeconds) {
+        m_restSeconds = seconds;
+        emit restingPositionChanged();
+    }
+    if (++m_restTicks >= kRestTicks)
+        m_restTimer.stop();
 }
 
 } // namespace kalvio

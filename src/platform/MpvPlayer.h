@@ -3,6 +3,7 @@
 #include "timeline/PlayerPage.h"
 
 #include <QString>
+#include <QTimer>
 
 struct mpv_handle;
 
@@ -72,6 +73,7 @@ private:
     void updateState();
     void command(std::initializer_list<QByteArray> args);
     void setVideoTrack(bool on);
+    void watchRest();
 
     VideoOutput m_output;
     mpv_handle* m_mpv = nullptr;
@@ -92,6 +94,12 @@ private:
     // was still opening may end with an error that is not the author's concern.
     quint64 m_loadsIssued = 0;
     quint64 m_startsSeen = 0;
+    // After a pause: the position is looked at every kRestTickMs for kRestTicks looks.
+    static constexpr int kRestTickMs = 20;
+    static constexpr int kRestTicks = 25;
+    QTimer m_restTimer;
+    int m_restTicks = 0;
+    double m_restSeconds = 0.0;
 };
 
 } // namespace kalvio

@@ -43,6 +43,9 @@ signals:
     // The length of the loaded media changed: it is known only some time after the media was
     // handed over, and is 0 again when the media goes.
     void lengthChanged();
+    // The paused player's position moved on by itself: after a pause it comes to rest a few
+    // milliseconds on, once the sound already handed to the output is counted.
+    void restingPositionChanged();
 };
 
 } // namespace kalvio

@@ -42,6 +42,7 @@ void TimelineController::setPictureWidths(double playheadWidth, int markerWidth)
 void TimelineController::centrePlayheadAt(double x)
 {
     m_playheadMs = (x / m_geometry.secondWidth() + m_geometry.windowStartSeconds()) * 1000.0;
+    m_playheadOnPlayer = false;
     emit playheadMoved();
 }
 
@@ -226,6 +227,7 @@ void TimelineController::FollowPlayer()
     // levels, whose whole window may be ten seconds).
     const double margin = 2.0 / m_geometry.fineDivisor;
     m_playheadMs = p;
+    m_playheadOnPlayer = true;
     // A player whose length is not known yet may play past the range so far.
     updateScrollRange();
     if (e - m_geometry.scroll * step > visible - margin)
@@ -233,6 +235,13 @@ void TimelineController::FollowPlayer()
     if (e - m_geometry.scroll * step < -1)
         setScroll(m_geometry.clampScroll(std::floor(e / step)));
     emit playheadMoved();
+}
+
+void TimelineController::playerRested()
+{
+    if (!m_playheadOnPlayer || m_player.isPlaying() || m_drag == Drag::Playhead)
+        return;
+    FollowPlayer();
 }
 
 void TimelineController::pressRuler(double x, double y)

@@ -76,6 +76,9 @@ public:
     // The next media length the player reports is fitted into the view (a media file was imported).
     void fitWhenLengthKnown();
     void FollowPlayer();
+    // The paused player came to rest elsewhere: a playhead still on the player's moment follows it;
+    // one the author has placed since stays where it was put.
+    void playerRested();
 
     // Pointer input in scale units. A dragged marker stops at 0 and at the end of the media; a
     // group of markers stops before any of them would come before 1 second or, moving right, past
@@ -147,6 +150,7 @@ private:
     double m_playheadWidth = 76.0;
     int m_markerWidth = 38;
     double m_playheadMs = 0.0;   // the moment the playhead stands for
+    bool m_playheadOnPlayer = false; // the playhead was last set from the player's position
     qint32 m_lastItemMs = 0;     // the latest time of a synchronized item, as last placed
     Drag m_drag = Drag::None;
     int m_dragMarker = 0;

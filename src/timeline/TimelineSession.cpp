@@ -24,6 +24,7 @@ TimelineSession::TimelineSession(Project& project, SettingsStore& settings, Prom
     bridge.setNextAction(&cmdNext);
     // The timeline scrolls as far as the media reaches, which is known only once it is loaded.
     connect(&page, &PlayerPage::lengthChanged, &timeline, &TimelineController::mediaLengthChanged);
+    connect(&page, &PlayerPage::restingPositionChanged, &timeline, &TimelineController::playerRested);
     // The follow timer stops with the player: the playhead takes the moment it stopped at.
     connect(&bridge, &PlayerBridge::playStateChanged, &timeline, [this](const QString& state) {
         if (state != QLatin1String("Playing"))

@@ -39,6 +39,12 @@ public:
         seconds = ms / 1000.0;
         realMs = static_cast<qint32>(ms);
     }
+    // A paused player settling a little further on.
+    void rest(double ms)
+    {
+        setPositionMs(ms);
+        emit restingPositionChanged();
+    }
 
     void loadPage(bool windowsMedia) override
     {

@@ -122,6 +122,28 @@ TEST_F(TimelineTest, PausedPlayheadStandsAtThePlayersTimeAtEveryZoomAndScroll)
     EXPECT_EQ(timeline().playheadTime(), 0);
 }
 
+// A paused player comes to rest a few milliseconds on: a playhead on the player's moment goes with
+// it, one the author placed on the ruler since stays put.
+TEST_F(TimelineTest, PausedPlayheadFollowsThePlayerToItsRestUnlessTheAuthorMovedIt)
+{
+    rig.page.durationSeconds = 3600;
+    play(34000);
+    rig.page.setPositionMs(34150);
+    rig.page.report(QStringLiteral("Paused"));
+    rig.page.rest(34162);
+    EXPECT_EQ(timeline().playheadTime(), 34162);
+
+    timeline().pressRuler(1000, 500);
+    ASSERT_EQ(timeline().playheadTime(), 50000);
+    rig.page.rest(34170);
+    EXPECT_EQ(timeline().playheadTime(), 50000);
+
+    play(60000);
+    rig.page.report(QStringLiteral("Paused"));
+    rig.page.rest(60011);
+    EXPECT_EQ(timeline().playheadTime(), 60011);
+}
+
 TEST_F(TimelineTest, ScrollRangeFollowsTheMediaAndTheZoom)
 {
     struct Case {

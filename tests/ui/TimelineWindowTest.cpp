@@ -25,6 +25,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kalvio;
 using namespace kalvio::testing;
 
@@ -60,8 +62,16 @@ TEST(TimelineWindow, ScrollRangeFollowsTheMediaAndThePausedPlayheadKeepsThePlaye
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.bridge.GetPlayerPosition() > 1500; }, 5000));
     QTest::mouseClick(host->pauseButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.bridge.strPlayState() == QLatin1String("Paused"); }, 5000));
-    const double paused = session.bridge.GetPlayerPosition();
-    EXPECT_NEAR(timeline.playheadTime(), paused, 1.0);
+    // Paused, the player still moves on a few milliseconds (the sound it had handed out): the
+    // playhead stands where it comes to rest.
+    double paused = 0;
+    const auto onThePlayer = [&] {
+        paused = session.bridge.GetPlayerPosition();
+        return std::abs(timeline.playheadTime() - paused) <= 1.0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onThePlayer, 2000)) << timeline.playheadTime() << " " << paused;
+    QTest::qWait(500);
+    EXPECT_TRUE(onThePlayer()) << timeline.playheadTime() << " " << paused;
 
     QAction* zoomOut = window.actions().action(QStringLiteral("mnuZoomOut"));
     QAction* zoomIn = window.actions().action(QStringLiteral("mnuZoomIn"));
