@@ -39,6 +39,8 @@ public:
     AppParts* parts() const { return m_parts.get(); }
     Project& project() { return m_project; }
     SettingsStore& settings() { return m_settings; }
+    // Runs the window's long work (deck conversion, uploads) and reports its progress.
+    TaskRunner& tasks() { return m_tasks; }
     // Where later copies hand over their projects.
     QString instanceName() const { return m_instanceName; }
     SplashWindow* splash() const;

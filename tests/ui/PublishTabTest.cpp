@@ -17,11 +17,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -104,14 +105,19 @@ TEST_F(PublishTabTest, PublishesLocallyWithTheButtonDisabledMeanwhile)
     QList<bool> enabledWhileRunning;
     QStringList status;
     QLabel* statusPanel = app->mainWindow()->statusPanel(0);
-    // Sampled while the copy task runs.
+    // Looked at as the work starts and then while the copy task runs; every status text is kept.
+    PublishController& controller = app->parts()->publish->controller();
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
-        enabledWhileRunning.append(publishButton->isEnabled());
-        status.append(statusPanel->text());
+    QObject::connect(&sampler, &QTimer::timeout, [&] { enabledWhileRunning.append(publishButton->isEnabled()); });
+    QObject::connect(&controller, &PublishController::runningChanged, [&](bool running) {
+        if (running) {
+            enabledWhileRunning.append(publishButton->isEnabled());
+            sampler.start(5);
+        } else {
+            sampler.stop();
+        }
     });
-    QObject::connect(&app->parts()->publish->controller(), &PublishController::runningChanged,
-                     [&](bool running) { running ? sampler.start(5) : sampler.stop(); });
+    QObject::connect(&controller, &PublishController::statusTextChanged, [&] { status.append(statusPanel->text()); });
     QTest::mouseClick(publishButton, Qt::LeftButton);
 
     EXPECT_TRUE(publishButton->isEnabled());
@@ -144,22 +150,27 @@ TEST_F(PublishTabTest, AnFtpUploadShowsTheFileItSendsUnderTheButton)
     answers = {{"Do you want to upload now?", QMessageBox::Yes}};
     auto* bar = app->mainWindow()->findChild<QProgressBar*>("pb");
     auto* label = app->mainWindow()->findChild<QLabel*>("lblUpload");
+    // Every line the label shows, read as each piece of progress has been put on screen.
     QStringList shown;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (!label->isHidden() && !bar->isHidden() && !shown.contains(label->text()))
+    const auto watch = QObject::connect(&app->tasks(), &TaskRunner::progressChanged, label, [&] {
+        if (!label->isHidden() && !bar->isHidden() && (shown.isEmpty() || shown.last() != label->text()))
             shown.append(label->text());
     });
-    sampler.start(1);
     QTest::mouseClick(publishButton, Qt::LeftButton);
-    sampler.stop();
+    QObject::disconnect(watch);
 
     EXPECT_EQ(questions.last(), "Publication finished!") << questions.join('|').toStdString();
     EXPECT_TRUE(questions.contains(ftpClearTextNotice(server.host()))) << questions.join('|').toStdString();
-    // Small files go by faster than the samples: the first one and what each line says is seen.
+    // Each file is named as it goes, the page first, and every file the server received was named.
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first(), "Uploading: index.htm");
-    EXPECT_EQ(shown.filter(QRegularExpression("^Uploading: \\S")).size(), shown.size()) << shown.join('|').toStdString();
+    QStringList received;
+    for (QDirIterator it(remote.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        received.append("Uploading: " + QFileInfo(it.next()).fileName());
+    received.sort();
+    QStringList named = shown;
+    named.sort();
+    EXPECT_EQ(named, received) << shown.join('|').toStdString();
     EXPECT_TRUE(label->isHidden());
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(hashOf(remote.filePath("video/talk.mp4")), hashOf(media));
