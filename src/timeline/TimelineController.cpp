@@ -241,7 +241,10 @@ void TimelineController::playerRested()
 {
     if (!m_playheadOnPlayer || m_player.isPlaying() || m_drag == Drag::Playhead)
         return;
-    FollowPlayer();
+    // Only the moment changes: the view stays where the author may have scrolled it meanwhile.
+    m_playheadMs = roundHalfEven(m_player.GetPlayerPosition());
+    updateScrollRange();
+    emit playheadMoved();
 }
 
 void TimelineController::pressRuler(double x, double y)

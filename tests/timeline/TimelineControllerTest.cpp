@@ -130,8 +130,11 @@ TEST_F(TimelineTest, PausedPlayheadFollowsThePlayerToItsRestUnlessTheAuthorMoved
     play(34000);
     rig.page.setPositionMs(34150);
     rig.page.report(QStringLiteral("Paused"));
+    timeline().setScroll(3);
     rig.page.rest(34162);
     EXPECT_EQ(timeline().playheadTime(), 34162);
+    EXPECT_EQ(timeline().geometry().scroll, 3) << "the view stays where it was scrolled";
+    timeline().setScroll(0);
 
     timeline().pressRuler(1000, 500);
     ASSERT_EQ(timeline().playheadTime(), 50000);
